@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The settings file, the ROM list and the playlist are INI files: "[Section]" lines and
+// "key=value" lines. Sections and keys match without regard to letter case; where one
+// stands twice the first wins. Files with LF or CR LF line ends are read; new files use LF.
+
+// Reads one value; the default when the file, the section or the key is missing or the
+// file cannot be read. Leading and trailing blanks of the path are ignored.
+std::string ReadIniValue(const std::string& path, const std::string& section,
+                         const std::string& key, const std::string& defaultValue = "");
+
+// Creates or updates one key and replaces the file atomically. Failures are not reported.
+void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
+                   const std::string& value);
+
+// The text before the first NUL; the whole text when it holds none.
+std::string CutAtNul(const std::string& text);
+
+// A parsed copy of one INI file, for operations that look up or change many keys at once:
+// the file is read once and written once. Lines that no change touches stay byte for byte.
+class IniDocument {
+public:
+    static IniDocument FromText(std::string text);
+    // Empty when the file is missing, not a regular file, or cannot be read.
+    static IniDocument Load(const std::string& path);
+
+    std::optional<std::string> Value(const std::string& section, const std::string& key) const;
+    // Same rules as WriteIniValue: replace in place, append to the section, or append the
+    // section at the end. The value is cut at its first NUL, CR or LF.
+    void Set(const std::string& section, const std::string& key, const std::string& value);
+
+    std::string ToText() const;
+    // Atomic replace: a new file in the same folder, flushed, renamed over the old one,
+    // permissions kept. False (and the old file untouched) on any failure.
+    bool Save(const std::string& path) const;
+
+private:
+    std::vector<std::string> lines_;  // without their line ends
+    std::vector<std::string> ends_;   // "\n", "\r\n" or "" for the last line
+};
