@@ -15,11 +15,11 @@ inline constexpr std::string_view kNoEmulatorChosen = "zSNES dir";
 
 // Check values: 0 unticked, 1 ticked, 2 grey.
 struct EmulatorOptions {
-    std::string videoMode;  // the selected entry's text, "" for none
-    std::string soundRate;  // the selected entry's text, "" for none
-    int frameSkip = 0;      // Slider1, 0 to 9
-    int percentToExecute = 150;  // Slider2, 50 to 150
-    int gamma = 0;               // Slider3, 0 to 5
+    std::string videoMode;         // the selected entry's text, "" for none
+    std::string soundRate;         // the selected entry's text, "" for none
+    int frameSkip = 0;             // Slider1, 0 to 9
+    int percentToExecute = 150;    // Slider2, 50 to 150
+    int gamma = 0;                 // Slider3, 0 to 5
     std::array<int, 27> checks{};  // indexed by check box number: checks[11] is Check11
 };
 
@@ -35,11 +35,11 @@ std::vector<std::string> ZsnesArguments(const std::string& switches, const std::
 
 // Which mode-dependent boxes a video mode shows, and the caption it gives the scaling box.
 struct VideoModeBoxes {
-    bool scanLines = false;      // Check12
-    bool scaling = false;        // Check16
-    bool eagle = false;          // Check8
-    bool interpolation = false;  // Check9
-    bool center = false;         // Check24
+    bool scanLines = false;                     // Check12
+    bool scaling = false;                       // Check16
+    bool eagle = false;                         // Check8
+    bool interpolation = false;                 // Check9
+    bool center = false;                        // Check24
     std::optional<std::string> scalingCaption;  // none: caption unchanged
 };
 VideoModeBoxes VideoModeBoxesFor(std::string_view videoMode);

@@ -1,0 +1,47 @@
+#include "twips.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+double LogicalDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+int ToTwips(int pixels) {
+    return static_cast<int>(pixels * 1440.0 / LogicalDpi() + 0.5);
+}
+
+}  // namespace
+
+int Twips(int twips) {
+    return static_cast<int>(twips * LogicalDpi() / 1440.0 + 0.5);
+}
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return {Twips(left), Twips(top), Twips(width), Twips(height)};
+}
+
+void CentreOnScreen(QWidget* window) {
+    const QScreen* screen =
+        window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    const QRect frame = window->frameGeometry();
+    const int left = ToTwips(area.width()) / 2 - ToTwips(frame.width()) / 2;
+    const int top = ToTwips(area.height()) / 2 - ToTwips(frame.height()) / 2;
+    window->move(area.left() + Twips(left), area.top() + Twips(top));
+}
+
+void ApplyApplicationFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
