@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The settings file, the ROM list and the playlist are INI files: "[Section]" lines and
@@ -39,6 +41,17 @@ public:
     bool Save(const std::string& path) const;
 
 private:
+    struct SectionIndex {
+        std::size_t header = 0;                             // line of "[name]"
+        std::unordered_map<std::string, std::size_t> keys;  // folded key -> its first line
+    };
+
+    void BuildIndex() const;
+    std::string LineEnd() const;  // the line end most lines of the file use
+
     std::vector<std::string> lines_;  // without their line ends
-    std::vector<std::string> ends_;   // "\n", "\r\n" or "" for the last line
+    std::vector<std::string> ends_;   // "\n" or "\r\n"; the last line may end in "" or "\r"
+    // First occurrence of each folded section name; rebuilt after lines are inserted.
+    mutable std::unordered_map<std::string, SectionIndex> index_;
+    mutable bool indexed_ = false;
 };

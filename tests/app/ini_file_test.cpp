@@ -1,0 +1,335 @@
+#include "ini_file.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <signal.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::string section;
+    std::string key;
+    std::optional<std::string> expected;
+};
+
+TEST(IniDocument, FindsValuesByTheFileRules) {
+    const std::string longValue(1000, 'x');
+    const std::vector<ReadCase> cases = {
+        {"key case folded", "[General]\nRealnames=1\n", "General", "RealNames", "1"},
+        {"section case folded", "[Roms]\nNumber=4\n", "roms", "number", "4"},
+        {"empty value is present", "[S]\nk=\n", "S", "k", ""},
+        {"blanks around removed", "[S]\n  k\t=\t v w  \n", "S", "k", "v w"},
+        {"text after the first equals", "[S]\nk=a=b\n", "S", "k", "a=b"},
+        {"CR LF lines", "[S]\r\nk=v\r\n", "S", "k", "v"},
+        {"header with blanks, last line open", "  [ S ]\t\nk=v", "S", "k", "v"},
+        {"last line ends in a lone CR", "[S]\nk=v\r", "S", "k", "v"},
+        {"first section wins", "[S]\na=1\n[T]\n[S]\na=2\nb=3\n", "S", "a", "1"},
+        {"keys of a repeated section unseen", "[S]\na=1\n[S]\nb=3\n", "S", "b", std::nullopt},
+        {"first key wins", "[S]\na=1\nA=2\n", "S", "a", "1"},
+        {"key before any section", "a=1\n[S]\n", "S", "a", std::nullopt},
+        {"key of another section", "[S]\n[T]\nk=v\n", "S", "k", std::nullopt},
+        {"missing section", "[S]\nk=v\n", "T", "k", std::nullopt},
+        {"line without equals", "[S]\nk\n", "S", "k", std::nullopt},
+        {"byte order mark", "\xEF\xBB\xBF[S]\nk=v\n", "S", "k", "v"},
+        {"only A-Z fold", "[S]\n\xC3\x84=1\n", "S", "\xC3\xA4", std::nullopt},
+        {"long value whole", "[S]\nk=" + longValue + "\n", "S", "k", longValue},
+        {"empty text", "", "S", "k", std::nullopt},
+        {"empty key asked", "[S]\n=v\n", "S", "", std::nullopt},
+    };
+    for (const ReadCase& c : cases) {
+        EXPECT_EQ(IniDocument::FromText(c.text).Value(c.section, c.key), c.expected) << c.name;
+    }
+}
+
+struct SetCase {
+    const char* name;
+    std::string before;
+    std::string section;
+    std::string key;
+    std::string value;
+    std::string after;
+};
+
+TEST(IniDocument, SetChangesOnlyWhatItMust) {
+    const std::vector<SetCase> cases = {
+        {"new file", "", "S", "k", "v", "[S]\nk=v\n"},
+        {"replace in place", "; note\n[S]\nk = old\nx=1\n", "S", "k", "new",
+         "; note\n[S]\nk =new\nx=1\n"},
+        {"replace keeps the file's spelling", "[General]\nRealnames=0\n", "general", "RealNames",
+         "1", "[General]\nRealnames=1\n"},
+        {"append at end of section, before blank lines", "[A]\na=1\n\n[B]\nb=1\n", "A", "c", "2",
+         "[A]\na=1\nc=2\n\n[B]\nb=1\n"},
+        {"append to a section with no keys", "[A]\n[B]\n", "A", "k", "v", "[A]\nk=v\n[B]\n"},
+        {"new section at the end", "[A]\na=1\n", "B", "b", "2", "[A]\na=1\n[B]\nb=2\n"},
+        {"open last line closed first", "[A]\na=1", "A", "b", "2", "[A]\na=1\nb=2\n"},
+        {"open last line, new section", "[A]\na=1", "B", "b", "2", "[A]\na=1\n[B]\nb=2\n"},
+        {"lone CR at the end", "[A]\na=1\r", "A", "b", "2", "[A]\na=1\nb=2\n"},
+        {"CR LF kept on added key", "[A]\r\na=1\r\n", "A", "b", "2", "[A]\r\na=1\r\nb=2\r\n"},
+        {"CR LF kept on new section", "[A]\r\na=1\r\n", "B", "b", "2",
+         "[A]\r\na=1\r\n[B]\r\nb=2\r\n"},
+        {"CR LF kept on replaced key", "[A]\r\na=1\r\n", "A", "a", "3", "[A]\r\na=3\r\n"},
+        {"most lines decide the line end", "[A]\r\na=1\r\nx=1\n", "A", "b", "2",
+         "[A]\r\na=1\r\nx=1\nb=2\r\n"},
+        {"first of two keys replaced", "[S]\na=1\nA=2\n", "S", "a", "3", "[S]\na=3\nA=2\n"},
+        {"first of two sections gets the key", "[S]\na=1\n[S]\nb=2\n", "S", "b", "9",
+         "[S]\na=1\nb=9\n[S]\nb=2\n"},
+        {"empty value written", "[S]\nk=v\n", "S", "k", "", "[S]\nk=\n"},
+        {"value cut at LF", "[S]\n", "S", "k", "v\nk2=x", "[S]\nk=v\n"},
+        {"value cut at CR", "[S]\n", "S", "k", "v\rk2=x", "[S]\nk=v\n"},
+        {"value cut at NUL", "[S]\n", "S", "k", "v\0k2=x"s, "[S]\nk=v\n"},
+        {"key with equals refused", "[S]\n", "S", "a=b", "v", "[S]\n"},
+        {"key with line break refused", "[S]\n", "S", "a\nb", "v", "[S]\n"},
+        {"key that would read as a header refused", "[S]\n", "S", "[x", "]", "[S]\n"},
+        {"empty key refused", "[S]\n", "S", " ", "v", "[S]\n"},
+        {"section with line break refused", "", "S]\n[T", "k", "v", ""},
+        {"empty section refused", "", "", "k", "v", ""},
+        {"other lines byte for byte",
+         "junk \t\n[A] \r\n ;c=1\n\n a = 1 \n\xFF\xFE\x01\n[B]\nb=1\n\n", "A", "z", "2",
+         "junk \t\n[A] \r\n ;c=1\n\n a = 1 \n\xFF\xFE\x01\nz=2\n[B]\nb=1\n\n"},
+    };
+    for (const SetCase& c : cases) {
+        IniDocument document = IniDocument::FromText(c.before);
+        document.Set(c.section, c.key, c.value);
+        EXPECT_EQ(document.ToText(), c.after) << c.name;
+    }
+}
+
+TEST(IniDocument, ValueWithLineBreakAddsNoKey) {
+    for (const std::string& value : {"v\nk2=x"s, "v\rk2=x"s, "v\0k2=x"s, "v\r\n[T]\nk=x"s}) {
+        IniDocument document = IniDocument::FromText("[S]\n");
+        document.Set("S", "k", value);
+        const IniDocument reread = IniDocument::FromText(document.ToText());
+        EXPECT_EQ(reread.Value("S", "k"), "v");
+        EXPECT_EQ(reread.Value("S", "k2"), std::nullopt);
+        EXPECT_EQ(reread.Value("T", "k"), std::nullopt);
+    }
+}
+
+TEST(IniDocument, ManyChangesReadBackAfterInsertsAndReplaces) {
+    IniDocument document = IniDocument::FromText("[Roms]\nNumber=0\n[Other]\nx=1\n");
+    for (int i = 0; i < 50; ++i) {
+        document.Set("Roms", "Rom" + std::to_string(i), "path" + std::to_string(i));
+        document.Set("roms", "number", std::to_string(i + 1));
+    }
+    const IniDocument reread = IniDocument::FromText(document.ToText());
+    for (const IniDocument* d : std::vector<const IniDocument*>{&document, &reread}) {
+        EXPECT_EQ(d->Value("ROMS", "Number"), "50");
+        EXPECT_EQ(d->Value("Roms", "rom0"), "path0");
+        EXPECT_EQ(d->Value("Roms", "Rom49"), "path49");
+        EXPECT_EQ(d->Value("Other", "x"), "1");
+    }
+    EXPECT_TRUE(document.ToText().ends_with("Rom49=path49\n[Other]\nx=1\n"));
+}
+
+TEST(IniDocument, BinaryJunkRoundTripsAndStaysUsable) {
+    std::uint32_t state = 12345;
+    for (int round = 0; round < 200; ++round) {
+        std::string junk;
+        const int length = round * 7 % 300;
+        for (int i = 0; i < length; ++i) {
+            state = state * 1103515245u + 12345u;
+            const char pool[] = {'[', ']', '=', '\r', '\n', ' ', '\t', '\0', 'a', 'A', '\xFF'};
+            junk += (state >> 16) % 3 == 0 ? pool[(state >> 8) % sizeof pool]
+                                           : static_cast<char>(state >> 24);
+        }
+        IniDocument document = IniDocument::FromText(junk);
+        EXPECT_EQ(document.ToText(), junk);
+        (void)document.Value("a", "a");
+        document.Set("Quorvane", "key", "value");
+        EXPECT_EQ(IniDocument::FromText(document.ToText()).Value("quorvane", "KEY"), "value");
+    }
+}
+
+TEST(CutAtNul, ReturnsTheTextBeforeTheFirstNul) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"abc", "abc"}, {"ab\0cd"s, "ab"}, {"\0abc"s, ""}, {"", ""}, {"a\0\0"s, "a"}};
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(CutAtNul(text), expected);
+    }
+}
+
+class IniFile : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string path = folder / "zsnes.ini";
+};
+
+TEST_F(IniFile, MissingFileGivesTheDefaultAndIsNotCreated) {
+    EXPECT_EQ(ReadIniValue(path, "General", "Key", "fallback"), "fallback");
+    EXPECT_EQ(ReadIniValue(path, "General", "Key"), "");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(IniFile, WrittenValuesReadBack) {
+    const std::string longValue = "/home/user/" + std::string(400, 'r') + "/game.smc";
+    WriteIniValue(path, "General", "Realnames", "1");
+    WriteIniValue(path, "General", "Empty", "");
+    WriteIniValue(path, "General", "Long", longValue);
+    EXPECT_EQ(ReadIniValue(path, "General", "RealNames", "d"), "1");
+    EXPECT_EQ(ReadIniValue(path, "General", "Empty", "d"), "");
+    EXPECT_EQ(ReadIniValue(path, "General", "Long"), longValue);
+    EXPECT_EQ(ReadFileBytes(path), "[General]\nRealnames=1\nEmpty=\nLong=" + longValue + "\n");
+}
+
+TEST_F(IniFile, PathBlanksAreIgnored) {
+    WriteIniValue("  " + path + "  ", "S", "k", "v");
+    EXPECT_EQ(ReadFileBytes(path), "[S]\nk=v\n");
+    EXPECT_EQ(ReadIniValue(" " + path + "   ", "S", "k"), "v");
+}
+
+TEST_F(IniFile, CrLfFileEditedInPlace) {
+    WriteFileBytes(path, "[General]\r\nA=1\r\nB=2\r\n");
+    WriteIniValue(path, "general", "a", "9");
+    WriteIniValue(path, "General", "C", "3");
+    EXPECT_EQ(ReadFileBytes(path), "[General]\r\nA=9\r\nB=2\r\nC=3\r\n");
+}
+
+TEST_F(IniFile, NewFileGetsTheUsualModeAndAnOldFileKeepsItsMode) {
+    const mode_t mask = umask(022);
+    WriteIniValue(path, "S", "k", "v");
+    umask(mask);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    WriteIniValue(path, "S", "k", "w");
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadIniValue(path, "S", "k"), "w");
+}
+
+TEST_F(IniFile, WriteThroughALinkKeepsTheLink) {
+    const std::string target = folder / "real.ini";
+    WriteFileBytes(target, "[S]\nk=1\n");
+    std::filesystem::create_symlink(target, path);
+    WriteIniValue(path, "S", "k", "2");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(ReadFileBytes(target), "[S]\nk=2\n");
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST_F(IniFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    WriteFileBytes(path, "[S]\nk=old\n");
+    // A file size limit makes the write come up short, as a full disk would.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    WriteIniValue(path, "S", "k", std::string(500, 'n'));
+    const bool saved = IniDocument::FromText("[S]\nk=" + std::string(500, 'n')).Save(path);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFileBytes(path), "[S]\nk=old\n");
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"zsnes.ini"});
+}
+
+TEST_F(IniFile, FolderThatCannotBeWrittenGetsNothing) {
+    // /proc refuses new files even to the superuser.
+    WriteIniValue("/proc/quorvane-test.ini", "S", "k", "v");
+    EXPECT_FALSE(std::filesystem::exists("/proc/quorvane-test.ini"));
+    EXPECT_FALSE(IniDocument::FromText("[S]\n").Save(folder / "missing/zsnes.ini"));
+
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permission bits do not bind the superuser";
+    }
+    WriteFileBytes(path, "[S]\nk=old\n");
+    const std::string readOnlyFile = folder / "locked.ini";
+    WriteFileBytes(readOnlyFile, "[S]\nk=old\n");
+    ASSERT_EQ(chmod(readOnlyFile.c_str(), 0444), 0);
+    WriteIniValue(readOnlyFile, "S", "k", "new");
+    EXPECT_EQ(ReadFileBytes(readOnlyFile), "[S]\nk=old\n");
+
+    ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    WriteIniValue(path, "S", "k", "new");
+    WriteIniValue(folder / "other.ini", "S", "k", "new");
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    EXPECT_EQ(ReadFileBytes(path), "[S]\nk=old\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "other.ini"));
+}
+
+TEST_F(IniFile, UnreadableFileIsNotReplaced) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permission bits do not bind the superuser";
+    }
+    WriteFileBytes(path, "[S]\nk=old\nother=1\n");
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+    EXPECT_EQ(ReadIniValue(path, "S", "k", "d"), "d");
+    WriteIniValue(path, "S", "k", "new");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(ReadFileBytes(path), "[S]\nk=old\nother=1\n");
+}
+
+TEST_F(IniFile, PathsThatAreNoRegularFileReadAsMissingAndAreNotWritten) {
+    const std::string subFolder = folder / "dir.ini";
+    const std::string fifo = folder / "fifo.ini";
+    ASSERT_EQ(mkdir(subFolder.c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& p : {subFolder, fifo, "/dev/zero"s, ""s, "   "s}) {
+        EXPECT_EQ(ReadIniValue(p, "S", "k", "d"), "d") << p;
+        EXPECT_TRUE(IniDocument::Load(p).ToText().empty()) << p;
+    }
+    for (const std::string& p : {subFolder, fifo}) {
+        WriteIniValue(p, "S", "k", "v");
+        EXPECT_FALSE(IniDocument::FromText("[S]\n").Save(p)) << p;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(subFolder));
+    EXPECT_TRUE(std::filesystem::is_empty(subFolder));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+TEST_F(IniFile, HugeFileIsLeftAlone) {
+    WriteFileBytes(path, "[S]\nk=v\n");
+    ASSERT_EQ(truncate(path.c_str(), off_t{65} * 1024 * 1024), 0);
+    EXPECT_EQ(ReadIniValue(path, "S", "k", "d"), "d");
+    WriteIniValue(path, "S", "k", "w");
+    EXPECT_EQ(std::filesystem::file_size(path), 65u * 1024 * 1024);
+}
+
+TEST_F(IniFile, TenMegabyteLine) {
+    const std::string big(10 * 1024 * 1024, 'b');
+    WriteIniValue(path, "S", "k", big);
+    WriteIniValue(path, "S", "after", "1");
+    EXPECT_EQ(ReadIniValue(path, "S", "k"), big);
+    EXPECT_EQ(ReadIniValue(path, "S", "after"), "1");
+
+    WriteFileBytes(path, big);
+    EXPECT_EQ(ReadIniValue(path, "S", "k", "d"), "d");
+    WriteIniValue(path, "S", "k", "v");
+    EXPECT_EQ(ReadFileBytes(path), big + "\n[S]\nk=v\n");
+}
+
+TEST_F(IniFile, LoadSeesTheFileAndSaveReplacesItOnce) {
+    WriteFileBytes(path, "[Playlist]\nNumber=2\nSong0=a\nSong1=b\n");
+    IniDocument document = IniDocument::Load(path);
+    EXPECT_EQ(document.Value("playlist", "song1"), "b");
+    document.Set("Playlist", "Song0", "b");
+    document.Set("Playlist", "Number", "1");
+    ASSERT_TRUE(document.Save(path));
+    EXPECT_EQ(ReadFileBytes(path), "[Playlist]\nNumber=1\nSong0=b\nSong1=b\n");
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"zsnes.ini"});
+}
+
+}  // namespace
