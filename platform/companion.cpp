@@ -1,0 +1,54 @@
+#include "companion.h"
+
+#include <cstdlib>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+std::string Join(std::string_view folder, const std::string& name) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    return path + name;
+}
+
+}  // namespace
+
+std::string FindCompanion(const std::string& name, const std::string& programFolder) {
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        return "";
+    }
+    if (!programFolder.empty()) {
+        const std::string beside = Join(programFolder, name);
+        if (IsExecutableFile(beside)) {
+            return beside;
+        }
+    }
+    const char* searchPath = std::getenv("PATH");
+    std::string_view rest = searchPath != nullptr ? searchPath : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        // An empty or relative entry would run whatever the current folder holds.
+        if (!folder.empty() && folder[0] == '/') {
+            const std::string candidate = Join(folder, name);
+            if (IsExecutableFile(candidate)) {
+                return candidate;
+            }
+        }
+        if (colon == std::string_view::npos) {
+            return "";
+        }
+        rest.remove_prefix(colon + 1);
+    }
+}

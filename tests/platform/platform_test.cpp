@@ -1,0 +1,263 @@
+#include "companion.h"
+#include "drives.h"
+#include "temp_folder.h"
+#include "unzip_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Sets or clears environment variables for one test and puts them back afterwards.
+class ScopedEnvironment {
+public:
+    void Set(const char* name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        Apply(name, value);
+    }
+    ~ScopedEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            Apply(it->first, it->second);
+        }
+    }
+
+private:
+    static void Apply(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+void MakeExecutable(const std::string& path, mode_t mode = 0755) {
+    WriteFileBytes(path, "#!/bin/sh\n");
+    chmod(path.c_str(), mode);
+}
+
+TEST(UnzipFolder, FollowsTheCacheFolderOfThisUser) {
+    struct Case {
+        std::optional<std::string> cache;
+        std::optional<std::string> home;
+        std::string expected;
+    };
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::vector<Case> cases = {
+        {"/c/cache", "/h", "/c/cache/Quorvane"},
+        {"/c/cache/", "/h", "/c/cache/Quorvane"},
+        {std::nullopt, "/h", "/h/.cache/Quorvane"},
+        {"", "/h/", "/h/.cache/Quorvane"},
+        {"relative/cache", "/h", "/h/.cache/Quorvane"},
+        {std::nullopt, std::nullopt, std::string(user->pw_dir) + "/.cache/Quorvane"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment environment;
+        environment.Set("XDG_CACHE_HOME", c.cache);
+        environment.Set("HOME", c.home);
+        EXPECT_EQ(UnzipFolder(), c.expected) << c.cache.value_or("(unset)");
+    }
+}
+
+TEST(UnzipFolder, IsMadeWithItsParents) {
+    TempFolder folder;
+    ScopedEnvironment environment;
+    environment.Set("XDG_CACHE_HOME", folder / "a/b");
+    EXPECT_TRUE(MakeUnzipFolder());
+    EXPECT_TRUE(IsExistingFolder(folder / "a/b/Quorvane"));
+    EXPECT_TRUE(MakeUnzipFolder()) << "an existing folder is no failure";
+
+    WriteFileBytes(folder / "file", "");
+    environment.Set("XDG_CACHE_HOME", folder / "file");
+    EXPECT_FALSE(MakeUnzipFolder());
+}
+
+TEST(FolderChain, ListsEveryFolderFromTheRootDown) {
+    const std::vector<std::pair<std::string, Names>> cases = {
+        {"/", {"/"}},
+        {"/home/u/x", {"/", "/home", "/home/u", "/home/u/x"}},
+        {"/home//u/", {"/", "/home", "/home/u"}},
+        {"/a/./b/../c", {"/", "/a", "/a/c"}},
+        {"/..", {"/"}},
+        {"/my roms/snes", {"/", "/my roms", "/my roms/snes"}},
+    };
+    for (const auto& [folder, chain] : cases) {
+        EXPECT_EQ(FolderChain(folder), chain) << folder;
+    }
+}
+
+TEST(NameMatchesPatterns, WildcardsWithoutRegardToCase) {
+    struct Case {
+        const char* name;
+        const char* patterns;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {"song.spc", "*.spc;*.zst", true},
+        {"SONG.SPC", "*.spc;*.zst", true},
+        {"save.ZST", "*.spc; *.zst", true},
+        {"song.spc.bak", "*.spc;*.zst", false},
+        {"zsnes.exe", "zsnes.exe", true},
+        {"ZSNES.EXE", "zsnes.exe", true},
+        {"xzsnes.exe", "zsnes.exe", false},
+        {"README", "*.*", true},
+        {"README", "", true},
+        {"README", ";", true},
+        {"a.zs1", "*.zs?", true},
+        {"a.zs10", "*.zs?", false},
+        {"caf\xC3\xA9", "caf?", true},
+        {".spc", "*.spc", true},
+        {"abcabd", "*ab?", true},
+        {"game.smc", "*.sfc;*.smc", true},
+        {"\xC3\x84.smc", "\xC3\xA4.smc", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NameMatchesPatterns(c.name, c.patterns), c.matches)
+            << c.name << " / " << c.patterns;
+    }
+}
+
+class FolderListing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* file : {"B.SPC", "a.spc", "c.zst", "notes.txt", "zsnes.EXE", ".spc"}) {
+            WriteFileBytes(folder / file, "x");
+        }
+        ASSERT_EQ(mkfifo((folder / "pipe.spc").c_str(), 0644), 0);
+        for (const char* sub : {"dir.spc", "Zeta", "alpha", ".hidden"}) {
+            std::filesystem::create_directory(folder / sub);
+        }
+        std::filesystem::create_directory_symlink(folder / "alpha", folder / "link");
+        std::filesystem::create_symlink(folder / "gone", folder / "broken.spc");
+    }
+    TempFolder folder;
+};
+
+TEST_F(FolderListing, FilesMatchThePatternsAndComeSortedIgnoringCase) {
+    const std::vector<std::pair<std::string, Names>> cases = {
+        {"*.spc;*.zst", {".spc", "a.spc", "B.SPC", "broken.spc", "c.zst", "pipe.spc"}},
+        {"zsnes.exe", {"zsnes.EXE"}},
+        {"*.*",
+         {".spc", "a.spc", "B.SPC", "broken.spc", "c.zst", "notes.txt", "pipe.spc", "zsnes.EXE"}},
+        {"*.smc", {}},
+    };
+    for (const auto& [patterns, names] : cases) {
+        EXPECT_EQ(FilesMatching(folder.path(), patterns), names) << patterns;
+    }
+}
+
+TEST_F(FolderListing, SubFoldersLeaveOutHiddenOnes) {
+    EXPECT_EQ(SubFolders(folder.path()), (Names{"alpha", "dir.spc", "link", "Zeta"}));
+    EXPECT_EQ(SubFolders(folder.path() + "/"), (Names{"alpha", "dir.spc", "link", "Zeta"}));
+}
+
+TEST_F(FolderListing, UnreadablePlacesListNothing) {
+    for (const std::string& place : {folder / "missing", folder / "a.spc", folder / "pipe.spc",
+                                     std::string(), folder / "broken.spc"}) {
+        EXPECT_TRUE(SubFolders(place).empty()) << place;
+        EXPECT_TRUE(FilesMatching(place, "*.*").empty()) << place;
+        EXPECT_FALSE(IsExistingFolder(place)) << place;
+    }
+    EXPECT_TRUE(IsExistingFolder(folder / "link"));
+}
+
+TEST(CurrentFolder, IsWhereTheProcessStands) {
+    TempFolder folder;
+    const std::string before = CurrentFolder();
+    ASSERT_EQ(chdir(folder.path().c_str()), 0);
+    EXPECT_EQ(CurrentFolder(), std::filesystem::canonical(folder.path()).string());
+    EXPECT_EQ(FolderChain("sub").back(),
+              std::filesystem::canonical(folder.path()).string() + "/sub");
+    ASSERT_EQ(chdir(before.c_str()), 0);
+}
+
+TEST(VolumeMountPoints, KeepsVolumesAndDecodesEscapes) {
+    const std::string table =
+        "proc /proc proc rw 0 0\n"
+        "sysfs /sys sysfs rw 0 0\n"
+        "/dev/sda1 / ext4 rw 0 0\n"
+        "/dev/sda2 /home ext4 rw 0 0\n"
+        "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+        "tmpfs /run tmpfs rw 0 0\n"
+        "tmpfs /run/user/1000 tmpfs rw 0 0\n"
+        "tmpfs /tmp tmpfs rw 0 0\n"
+        "tmpfs /mnt/ram tmpfs rw 0 0\n"
+        "/dev/sdb1 /media/u/MY\\040ROMS vfat rw 0 0\n"
+        "/dev/sdc1 /run/media/u/USB\\134STICK exfat rw 0 0\n"
+        "/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
+        "server:/srv /mnt/nas nfs4 rw 0 0\n"
+        "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
+        "devpts /dev/pts devpts rw 0 0\n"
+        "broken line\n"
+        "\n";
+    EXPECT_EQ(VolumeMountPoints(table), (Names{"/home", "/mnt/ram", "/media/u/MY ROMS",
+                                               "/run/media/u/USB\\STICK", "/mnt/nas"}));
+}
+
+TEST(MountedDrives, RootFirstThenSortedFoldersOnce) {
+    const Names drives = MountedDrives();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(drives.front(), "/");
+    EXPECT_TRUE(std::is_sorted(drives.begin() + 1, drives.end()));
+    EXPECT_EQ(std::adjacent_find(drives.begin(), drives.end()), drives.end());
+    EXPECT_EQ(std::count(drives.begin(), drives.end(), "/"), 1);
+    for (const std::string& drive : drives) {
+        EXPECT_TRUE(IsExistingFolder(drive)) << drive;
+        EXPECT_FALSE(drive.starts_with("/proc") || drive.starts_with("/sys")) << drive;
+    }
+}
+
+TEST(FindCompanion, ProgramFolderFirstThenSearchPath) {
+    TempFolder folder;
+    const std::string program = folder / "program";
+    const std::string first = folder / "bin1";
+    const std::string second = folder / "bin2";
+    for (const std::string& f : {program, first, second}) {
+        std::filesystem::create_directory(f);
+    }
+    MakeExecutable(program + "/both");
+    MakeExecutable(first + "/both");
+    MakeExecutable(program + "/plain", 0644);
+    MakeExecutable(first + "/plain");
+    MakeExecutable(second + "/later");
+    MakeExecutable(first + "/later", 0644);
+    std::filesystem::create_directory(program + "/folder");
+    MakeExecutable(second + "/folder");
+    MakeExecutable(folder / "here");
+
+    ScopedEnvironment environment;
+    environment.Set("PATH", "::.:" + first + ":" + second + "/");
+    ASSERT_EQ(chdir(folder.path().c_str()), 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"both", program + "/both"},
+        {"plain", first + "/plain"},
+        {"later", second + "/later"},
+        {"folder", second + "/folder"},
+        {"missing", ""},
+        {"here", ""},
+        {"", ""},
+        {"../bin1/both", ""},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(FindCompanion(name, program), expected) << name;
+    }
+    EXPECT_EQ(FindCompanion("both", ""), first + "/both");
+    EXPECT_EQ(FindCompanion("both", program + "/"), program + "/both");
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+}  // namespace
