@@ -1,0 +1,152 @@
+#include "rom_list.h"
+
+#include "ini_file.h"
+
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRoms = "Roms";
+constexpr const char* kCountSection = "roms";  // the same section, as the count is read
+constexpr const char* kCount = "#";
+constexpr const char* kLongNames = "Longfilename";
+constexpr const char* kTitles = "Header";
+
+// The count key as a number; none when it is not all decimal digits. Leading zeros are
+// allowed and numbers too large for the type saturate: the keys present bound the load.
+std::optional<std::size_t> ParseCount(const std::optional<std::string>& text) {
+    if (!text || text->empty()) {
+        return std::nullopt;
+    }
+    std::size_t value = 0;
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    for (const char c : *text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        const std::size_t digit = static_cast<std::size_t>(c - '0');
+        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    }
+    return value;
+}
+
+// The file parsed for a change, or none when it exists but could not be read: writing
+// the parsed copy would then lose what the file holds.
+std::optional<IniDocument> LoadForChange(const std::string& file) {
+    IniDocument document = IniDocument::Load(file);
+    if (!document.ToText().empty()) {
+        return document;
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found) {
+        return document;
+    }
+    if (!error && status.type() == fs::file_type::regular && fs::file_size(file, error) == 0 &&
+        !error) {
+        return document;
+    }
+    return std::nullopt;
+}
+
+void SaveChanged(const std::string& file, const std::optional<IniDocument>& document) {
+    if (document) {
+        document->Save(file);
+    }
+}
+
+}  // namespace
+
+RomList LoadRomList(const std::string& file) {
+    const IniDocument document = IniDocument::Load(file);
+    const std::optional<std::size_t> count = ParseCount(document.Value(kCountSection, kCount));
+
+    RomList list;
+    std::size_t lastFilled = 0;  // one past the last index holding any text
+    for (std::size_t k = 0; !count || k <= *count; ++k) {
+        const std::string key = std::to_string(k);
+        const auto path = document.Value(kRoms, key);
+        const auto longName = document.Value(kLongNames, key);
+        const auto title = document.Value(kTitles, key);
+        if (!path && !longName && !title) {
+            break;  // the file holds nothing from here on
+        }
+        list.fullPaths.push_back(path.value_or(""));
+        list.longNames.push_back(longName.value_or(""));
+        list.titles.push_back(title.value_or(""));
+        if (!list.fullPaths.back().empty() || !list.longNames.back().empty() ||
+            !list.titles.back().empty()) {
+            lastFilled = k + 1;
+        }
+        if (k == std::numeric_limits<std::size_t>::max()) {
+            break;
+        }
+    }
+    // A delete leaves emptied keys at the end of the list.
+    list.fullPaths.resize(lastFilled);
+    list.longNames.resize(lastFilled);
+    list.titles.resize(lastFilled);
+    list.nextIndex = lastFilled;
+    return list;
+}
+
+RomList AddRomEntry(const std::string& file, RomList list, const RomEntry& entry) {
+    const std::size_t n = list.nextIndex;
+    list.fullPaths.push_back(entry.fullPath);
+    list.titles.push_back(entry.title);
+    list.longNames.push_back(entry.longName);
+
+    std::optional<IniDocument> document = LoadForChange(file);
+    if (document) {
+        const std::string key = std::to_string(n);
+        document->Set(kTitles, key, entry.title);
+        document->Set(kRoms, kCount, key);
+        document->Set(kRoms, key, entry.fullPath);
+        document->Set(kLongNames, key, entry.longName);
+    }
+    SaveChanged(file, document);
+    list.nextIndex = n + 1;
+    return list;
+}
+
+RomList DeleteRomEntry(const std::string& file, RomList list, std::size_t row) {
+    const std::size_t before = list.fullPaths.size();
+    if (row >= before || row >= list.longNames.size() || row >= list.titles.size()) {
+        return list;
+    }
+    // Every entry still in the lists is rewritten, however the next index stood.
+    const std::size_t m = std::max(list.nextIndex, before);
+    list.fullPaths.erase(list.fullPaths.begin() + static_cast<std::ptrdiff_t>(row));
+    list.longNames.erase(list.longNames.begin() + static_cast<std::ptrdiff_t>(row));
+    list.titles.erase(list.titles.begin() + static_cast<std::ptrdiff_t>(row));
+
+    std::optional<IniDocument> document = LoadForChange(file);
+    if (document) {
+        const auto writeSection = [&](const char* section, const std::vector<std::string>& values) {
+            for (std::size_t k = m + 1; k-- > 0;) {
+                document->Set(section, std::to_string(k), k < values.size() ? values[k] : "");
+            }
+        };
+        writeSection(kRoms, list.fullPaths);
+        writeSection(kTitles, list.titles);
+        writeSection(kLongNames, list.longNames);
+    }
+    SaveChanged(file, document);
+    list.nextIndex = list.fullPaths.size();
+    return list;
+}
+
+RomList ClearRomList(const std::string& file) {
+    // Only a file (or a link) is removed; a folder or a pipe of that name is not ours.
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(file, error).type();
+    if (type == fs::file_type::regular || type == fs::file_type::symlink) {
+        fs::remove(file, error);
+    }
+    return {};
+}
