@@ -1,28 +1,101 @@
 #include "rom_report.h"
 
+#include "ascii_case.h"
 #include "licensee.h"
 #include "rom_header.h"
 
+#include <span>
+
 namespace {
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+// One row of a code table: the text for a code, and the note it adds ("" for none).
+struct Row {
+    int code;
+    std::string_view text;
+    std::string_view note = {};
+};
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
+const Row* Find(std::span<const Row> table, int code) {
+    for (const Row& row : table) {
+        if (row.code == code) {
+            return &row;
         }
     }
-    return true;
+    return nullptr;
 }
+
+constexpr Row kCountries[] = {
+    {0, "Japan (NTSC)"},
+    {1, "USA (NTSC)"},
+    {2, "Australia, Europe, Oceania, Asia (PAL)"},
+    {3, "Sweden (PAL)"},
+    {4, "Finland (PAL)"},
+    {5, "Denmark (PAL)"},
+    {6, "France (PAL/SECAM?)"},
+    {7, "Holland (PAL)"},
+    {8, "Spain (PAL)"},
+    {9, "Germany, Austria, Switzerland (PAL)"},
+    {10, "Italy (PAL)"},
+    {11, "Hong Kong and China (?)"},
+    {12, "Indonesia (PAL)"},
+    {13, "Korea (PAL)"},
+    {16, "BS, Japan (NTSC)"},
+    {101, "USA (NTSC), Wisdom Tree"},
+};
+
+// By the high nibble of mapMode.
+constexpr Row kRomSpeeds[] = {
+    {0, "0 - SlowRom"},
+    {1, "1 - Unknown",
+     "Note: Header RomMakeup HiBit noted an unknown Rom Speed, though probably FastRom."},
+    {2, "2 - FastRom", "Note: Should be a FastRom cart, but not 100% sure."},
+    {3, "3 - FastRom"},
+    {8, "8 - BS System", "Note: BS system rom? (Snes software distrubuted games)"},
+};
+
+// By the low nibble of mapMode; mapping 0 depends on where the header was found.
+constexpr Row kMappings[] = {
+    {1, ", HiRom"},
+    {5, ", 48mb Rom"},
+    {8, ", Wisdom Tree HiRom"},
+};
+
+constexpr Row kRomTypes[] = {
+    {0, "Rom only"},
+    {1, "Rom and Ram"},
+    {2, "Rom and Save Ram"},
+    {3, "Rom and DSP 1"},
+    {4, "Rom, Ram and DSP 1"},
+    {5, "Rom, Save Ram and DSP 1"},
+    {16, "Rom, BS System"},
+    {19, "Rom and Super FX"},
+    {20, "Rom, SuperFX, Ram"},
+    {21, "Rom, SuperFX, Save Ram"},
+    {169, "Rom, Piggy back?"},
+    {192, "BSF Rom", "Note: Header RomType byte was 192, BS rom image."},
+    {227, "Rom, Ram and Gameboy Data"},
+    {246, "Rom and DSP 2"},
+};
+
+constexpr Row kRomSizes[] = {
+    {3, "8 Megabits, Wisdom Tree"},
+    {8, "2 Megabits"},
+    {9, "4 Megabits"},
+    {10, "8 Megabits"},
+    {11, "16 Megabits"},
+    {12, "32 Megabits"},
+    {13, "48 Megabits"},
+    {48, "8 Megabits: BS"},
+    {91, "8 Megabits: BS"},
+};
+
+constexpr Row kSramSizes[] = {
+    {0, "(No SRAM)"},
+    {1, "16 KiloBits SRam "},
+    {2, "32 KiloBits SRam"},
+    {3, "64 KiloBits SRam"},
+    {32, "Unknown SRam size", "Note: Header SRam size byte was 32, probably no Sram."},
+};
 
 struct LicenseOverride {
     std::string_view title;
@@ -48,45 +121,21 @@ std::string Lines(std::string_view first, std::string_view second) {
     return text;
 }
 
+// Replaces text by the row's text, if the code has a row, and appends the row's note.
+void ApplyRow(std::span<const Row> table, int code, std::string& text, std::string& notes) {
+    if (const Row* row = Find(table, code)) {
+        text = row->text;
+        if (!row->note.empty()) {
+            AppendNote(notes, row->note);
+        }
+    }
+}
+
 }  // namespace
 
 std::string CountryName(std::uint8_t code) {
-    switch (code) {
-        case 0:
-            return "Japan (NTSC)";
-        case 1:
-            return "USA (NTSC)";
-        case 2:
-            return "Australia, Europe, Oceania, Asia (PAL)";
-        case 3:
-            return "Sweden (PAL)";
-        case 4:
-            return "Finland (PAL)";
-        case 5:
-            return "Denmark (PAL)";
-        case 6:
-            return "France (PAL/SECAM?)";
-        case 7:
-            return "Holland (PAL)";
-        case 8:
-            return "Spain (PAL)";
-        case 9:
-            return "Germany, Austria, Switzerland (PAL)";
-        case 10:
-            return "Italy (PAL)";
-        case 11:
-            return "Hong Kong and China (?)";
-        case 12:
-            return "Indonesia (PAL)";
-        case 13:
-            return "Korea (PAL)";
-        case 16:
-            return "BS, Japan (NTSC)";
-        case 101:
-            return "USA (NTSC), Wisdom Tree";
-        default:
-            return "Unknown Country Data";
-    }
+    const Row* row = Find(kCountries, code);
+    return std::string(row ? row->text : "Unknown Country Data");
 }
 
 std::string CapitalizeTitle(std::string_view text) {
@@ -106,8 +155,8 @@ RomReport DecodeRomHeader(const std::string& path, RomImage& image) {
     RomReport report;
     report.txtAdditional = path;
     report.enabled = true;
-    // Every read comes before the first box changes, so a failed read leaves each box with
-    // its initial text.
+    // Every read comes before the first box changes, so after a failed read each box still
+    // holds its initial text.
     const auto unreadable = [&report] {
         report.enabled = false;
         return report;
@@ -117,15 +166,14 @@ RomReport DecodeRomHeader(const std::string& path, RomImage& image) {
     }
 
     std::string notes;
-    if (std::string body = WrongExtensionNote(path, image); !body.empty()) {
+    if (const std::string body = WrongExtensionNote(path, image); !body.empty()) {
         AppendNote(notes, body);
     }
     if (!image.readable()) {
         return unreadable();
     }
     if (HasCopierSignature(image)) {
-        const std::string body = SwcInfoNote(image);
-        AppendNote(notes, body);
+        AppendNote(notes, SwcInfoNote(image));
     }
     if (!image.readable()) {
         return unreadable();
@@ -135,9 +183,10 @@ RomReport DecodeRomHeader(const std::string& path, RomImage& image) {
         return unreadable();
     }
     if (!loc) {
-        report.txtAdditional = Lines("This rom contains an invalid / corrupt rom header:",
-                                     "Kelvaro can not reliably read any data from this rom!") +
-                               std::string(CRLF) + std::string(CRLF);
+        report.txtAdditional.clear();
+        AppendNote(report.txtAdditional,
+                   Lines("This rom contains an invalid / corrupt rom header:",
+                         "Kelvaro can not reliably read any data from this rom!"));
         return report;
     }
     const HeaderBlock h = ReadHeaderBlock(image, *loc);
@@ -160,152 +209,25 @@ RomReport DecodeRomHeader(const std::string& path, RomImage& image) {
         }
     }
 
-    std::string sram;
-    switch (h.sramSize) {
-        case 0:
-            sram = "(No SRAM)";
-            break;
-        case 1:
-            sram = "16 KiloBits SRam ";
-            break;
-        case 2:
-            sram = "32 KiloBits SRam";
-            break;
-        case 3:
-            sram = "64 KiloBits SRam";
-            break;
-        case 32:
-            sram = "Unknown SRam size";
-            AppendNote(notes, "Note: Header SRam size byte was 32, probably no Sram.");
-            break;
-        default:
-            sram = "(Unknown)";
-            break;
-    }
+    std::string sram = "(Unknown)";
+    ApplyRow(kSramSizes, h.sramSize, sram, notes);
 
-    switch (h.mapMode >> 4) {
-        case 0:
-            report.txtRomMakeup = "0 - SlowRom";
-            break;
-        case 1:
-            report.txtRomMakeup = "1 - Unknown";
-            AppendNote(notes,
-                       "Note: Header RomMakeup HiBit noted an unknown Rom Speed, though probably "
-                       "FastRom.");
-            break;
-        case 2:
-            report.txtRomMakeup = "2 - FastRom";
-            AppendNote(notes, "Note: Should be a FastRom cart, but not 100% sure.");
-            break;
-        case 3:
-            report.txtRomMakeup = "3 - FastRom";
-            break;
-        case 8:
-            report.txtRomMakeup = "8 - BS System";
-            AppendNote(notes, "Note: BS system rom? (Snes software distrubuted games)");
-            break;
-        default:
-            break;
-    }
+    ApplyRow(kRomSpeeds, h.mapMode >> 4, report.txtRomMakeup, notes);
     const int mapping = h.mapMode & 0x0F;
-    switch (mapping) {
-        case 0:
-            if (atHiRomCopier) {
-                AppendNote(notes, "Note: Tweaked rom! HiRom in header, LoRom by checksum!");
-            } else {
-                report.txtRomMakeup += ", LoRom";
-            }
-            break;
-        case 1:
-            report.txtRomMakeup += ", HiRom";
-            break;
-        case 5:
-            report.txtRomMakeup += ", 48mb Rom";
-            break;
-        case 8:
-            report.txtRomMakeup += ", Wisdom Tree HiRom";
-            break;
-        default:
-            break;
+    if (mapping == 0) {
+        if (atHiRomCopier) {
+            AppendNote(notes, "Note: Tweaked rom! HiRom in header, LoRom by checksum!");
+        } else {
+            report.txtRomMakeup += ", LoRom";
+        }
+    } else if (const Row* row = Find(kMappings, mapping)) {
+        report.txtRomMakeup += row->text;
     }
 
-    switch (h.romType) {
-        case 0:
-            report.txtRomType = "Rom only";
-            break;
-        case 1:
-            report.txtRomType = "Rom and Ram";
-            break;
-        case 2:
-            report.txtRomType = "Rom and Save Ram";
-            break;
-        case 3:
-            report.txtRomType = "Rom and DSP 1";
-            break;
-        case 4:
-            report.txtRomType = "Rom, Ram and DSP 1";
-            break;
-        case 5:
-            report.txtRomType = "Rom, Save Ram and DSP 1";
-            break;
-        case 16:
-            report.txtRomType = "Rom, BS System";
-            break;
-        case 19:
-            report.txtRomType = "Rom and Super FX";
-            break;
-        case 20:
-            report.txtRomType = "Rom, SuperFX, Ram";
-            break;
-        case 21:
-            report.txtRomType = "Rom, SuperFX, Save Ram";
-            break;
-        case 169:
-            report.txtRomType = "Rom, Piggy back?";
-            break;
-        case 192:
-            report.txtRomType = "BSF Rom";
-            AppendNote(notes, "Note: Header RomType byte was 192, BS rom image.");
-            break;
-        case 227:
-            report.txtRomType = "Rom, Ram and Gameboy Data";
-            break;
-        case 246:
-            report.txtRomType = "Rom and DSP 2";
-            break;
-        default:
-            break;
-    }
+    ApplyRow(kRomTypes, h.romType, report.txtRomType, notes);
 
-    switch (h.romSize) {
-        case 3:
-            report.txtRomSize = "8 Megabits, Wisdom Tree";
-            break;
-        case 8:
-            report.txtRomSize = "2 Megabits";
-            break;
-        case 9:
-            report.txtRomSize = "4 Megabits";
-            break;
-        case 10:
-            report.txtRomSize = "8 Megabits";
-            break;
-        case 11:
-            report.txtRomSize = "16 Megabits";
-            break;
-        case 12:
-            report.txtRomSize = "32 Megabits";
-            break;
-        case 13:
-            report.txtRomSize = "48 Megabits";
-            break;
-        case 48:
-        case 91:
-            report.txtRomSize = "8 Megabits: BS";
-            break;
-        default:
-            break;
-    }
+    std::string unusedNotes;  // the size table adds none
+    ApplyRow(kRomSizes, h.romSize, report.txtRomSize, unusedNotes);
 
     report.txtGameName = CapitalizeTitle(h.title);
     report.txtRomSize += ", " + sram;
