@@ -217,25 +217,23 @@ void IniDocument::BuildIndex() const {
             current = isNew ? &it->second : nullptr;
             if (current != nullptr) {
                 current->header = i;
+                current->end = i + 1;
             }
-        } else if (parsed.kind == ParsedLine::kEntry && current != nullptr) {
-            current->keys.try_emplace(Fold(parsed.name), i);
+        } else if (current != nullptr && !Trim(lines_[i]).empty()) {
+            current->end = i + 1;
+            if (parsed.kind == ParsedLine::kEntry) {
+                current->keys.try_emplace(Fold(parsed.name), i);
+            }
         }
     }
-    indexed_ = true;
-}
-
-std::string IniDocument::LineEnd() const {
     std::size_t crlf = 0;
     std::size_t lf = 0;
     for (const std::string& end : ends_) {
-        if (end == "\r\n") {
-            ++crlf;
-        } else if (end == "\n") {
-            ++lf;
-        }
+        crlf += end == "\r\n" ? 1 : 0;
+        lf += end == "\n" ? 1 : 0;
     }
-    return crlf > lf ? "\r\n" : "\n";
+    lineEnd_ = crlf > lf ? "\r\n" : "\n";
+    indexed_ = true;
 }
 
 std::optional<std::string> IniDocument::Value(const std::string& section,
@@ -272,7 +270,7 @@ void IniDocument::Set(const std::string& section, const std::string& key,
     BuildIndex();
     const auto found = index_.find(Fold(sectionName));
     if (found == index_.end()) {
-        const std::string end = LineEnd();
+        const std::string& end = lineEnd_;
         if (!ends_.empty() && ends_.back() != "\n" && ends_.back() != "\r\n") {
             ends_.back() = end;
         }
@@ -282,6 +280,7 @@ void IniDocument::Set(const std::string& section, const std::string& key,
         ends_.push_back(end);
         SectionIndex& added = index_[Fold(sectionName)];
         added.header = lines_.size() - 2;
+        added.end = lines_.size();
         added.keys.emplace(Fold(keyName), lines_.size() - 1);
         return;
     }
@@ -296,22 +295,25 @@ void IniDocument::Set(const std::string& section, const std::string& key,
     }
 
     // A new key goes after the last non-blank line of its section.
-    std::size_t insertAt = found->second.header + 1;
-    for (std::size_t i = insertAt; i < lines_.size(); ++i) {
-        if (Classify(lines_[i], false).kind == ParsedLine::kHeader) {
-            break;
-        }
-        if (!Trim(lines_[i]).empty()) {
-            insertAt = i + 1;
-        }
-    }
-    const std::string end = LineEnd();
+    const std::size_t insertAt = found->second.end;
+    const std::string& end = lineEnd_;
     if (insertAt == lines_.size() && ends_.back() != "\n" && ends_.back() != "\r\n") {
         ends_.back() = end;
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), entryLine);
     ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(insertAt), end);
-    indexed_ = false;
+    for (auto& [name, other] : index_) {
+        if (other.end < insertAt) {
+            continue;  // a section wholly before the new line
+        }
+        for (std::size_t* line : {&other.header, &other.end}) {
+            *line += *line >= insertAt ? 1 : 0;
+        }
+        for (auto& [foldedKey, line] : other.keys) {
+            line += line >= insertAt ? 1 : 0;
+        }
+    }
+    found->second.keys.emplace(Fold(keyName), insertAt);
 }
 
 std::string IniDocument::ToText() const {

@@ -42,16 +42,18 @@ public:
 
 private:
     struct SectionIndex {
-        std::size_t header = 0;                             // line of "[name]"
+        std::size_t header = 0;  // line of "[name]"
+        std::size_t end = 0;     // where a new key goes: after the last non-blank line
         std::unordered_map<std::string, std::size_t> keys;  // folded key -> its first line
     };
 
     void BuildIndex() const;
-    std::string LineEnd() const;  // the line end most lines of the file use
 
     std::vector<std::string> lines_;  // without their line ends
     std::vector<std::string> ends_;   // "\n" or "\r\n"; the last line may end in "" or "\r"
-    // First occurrence of each folded section name; rebuilt after lines are inserted.
+    // First occurrence of each folded section name, built on first use and kept up to date.
     mutable std::unordered_map<std::string, SectionIndex> index_;
+    // The line end most lines use; lines added with it never change which one that is.
+    mutable std::string lineEnd_;
     mutable bool indexed_ = false;
 };

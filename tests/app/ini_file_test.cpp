@@ -118,20 +118,33 @@ TEST(IniDocument, ValueWithLineBreakAddsNoKey) {
     }
 }
 
-TEST(IniDocument, ManyChangesReadBackAfterInsertsAndReplaces) {
-    IniDocument document = IniDocument::FromText("[Roms]\nNumber=0\n[Other]\nx=1\n");
-    for (int i = 0; i < 50; ++i) {
-        document.Set("Roms", "Rom" + std::to_string(i), "path" + std::to_string(i));
-        document.Set("roms", "number", std::to_string(i + 1));
+TEST(IniDocument, ManyChangesOnOneCopyEqualChangesOnFreshCopies) {
+    const std::string start = "[Roms]\nNumber=0\n\n[Other]\nx=1\n[roms]\nRom3=hidden\n[Last]";
+    IniDocument document = IniDocument::FromText(start);
+    std::string keyByKey = start;
+    const auto change = [&](const std::string& section, const std::string& key,
+                            const std::string& value) {
+        document.Set(section, key, value);
+        IniDocument fresh = IniDocument::FromText(keyByKey);
+        fresh.Set(section, key, value);
+        keyByKey = fresh.ToText();
+    };
+    for (int i = 0; i < 30; ++i) {
+        change("Roms", "Rom" + std::to_string(i), "path" + std::to_string(i));
+        change("roms", "number", std::to_string(i + 1));
+        change(i % 2 ? "Other" : "Last", "k" + std::to_string(i), "v");
+        change("New" + std::to_string(i % 3), "k", std::to_string(i));
     }
-    const IniDocument reread = IniDocument::FromText(document.ToText());
-    for (const IniDocument* d : std::vector<const IniDocument*>{&document, &reread}) {
-        EXPECT_EQ(d->Value("ROMS", "Number"), "50");
-        EXPECT_EQ(d->Value("Roms", "rom0"), "path0");
-        EXPECT_EQ(d->Value("Roms", "Rom49"), "path49");
-        EXPECT_EQ(d->Value("Other", "x"), "1");
+    for (int i = 0; i < 30; i += 2) {
+        change("ROMS", "rom" + std::to_string(i), "changed");
     }
-    EXPECT_TRUE(document.ToText().ends_with("Rom49=path49\n[Other]\nx=1\n"));
+    EXPECT_EQ(document.ToText(), keyByKey);
+    EXPECT_EQ(document.Value("Roms", "Rom3"), "path3");
+    EXPECT_EQ(document.Value("Roms", "Rom4"), "changed");
+    EXPECT_EQ(document.Value("Other", "k29"), "v");
+    EXPECT_EQ(document.Value("New2", "k"), "29");
+    EXPECT_TRUE(keyByKey.starts_with("[Roms]\nNumber=30\nRom0=changed\nRom1=path1\n"));
+    EXPECT_TRUE(keyByKey.find("Rom29=path29\n\n[Other]\nx=1\nk1=v\n") != std::string::npos);
 }
 
 TEST(IniDocument, BinaryJunkRoundTripsAndStaysUsable) {
