@@ -32,6 +32,11 @@ RomImage::RomImage(const std::string& path) {
         ::close(fd);
         return;
     }
+    // O_NONBLOCK only kept the open from waiting; reads of a regular file need no such flag.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(st.st_size);
     readable_ = true;

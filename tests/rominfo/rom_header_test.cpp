@@ -243,6 +243,7 @@ TEST(LocateHeader, FollowsTheChecksumTestInItsFixedOrder) {
         // Short files: bytes beyond the end read as 0, and a block that does not lie wholly
         // within the file is no header.
         {"empty file", 0, {}, std::nullopt},
+        {"file shorter than 0x7FC0", 0x1000, {}, std::nullopt},
         {"zeros up to the end of the 0x81C0 block", loCopier + 32, {}, loCopier},
         {"zeros ending inside the 0x81C0 block", loCopier + 31, {}, std::nullopt},
         {"32 KiB LoROM without copier header", 0x8000, {{lo, 0x0000, 0xFFFF}}, lo},
