@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Creates a new, empty file for a player's captured output and returns its path: in the
+// folder named by TEMP, else by TMPDIR, else /tmp; named "OUT", a unique part and ".TMP";
+// created exclusively, readable and writable by this user only. "" when it cannot be made
+// (a missing or read-only folder).
+std::string CreateTempOutputFile();

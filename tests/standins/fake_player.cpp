@@ -1,0 +1,43 @@
+// Stands in for the sound player in tests. It prints "fake player playing " and its last
+// argument to standard output, writes its arguments one per line to the file named by
+// QUORVANE_STANDIN_LOG and every byte of its standard input to that name + ".stdin", and
+// runs until it reads a newline followed by "." or "n". It ends at the end of its input as
+// well, and after 30 seconds whatever happens, so that it never outlives a test for long.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    alarm(30);
+    const char* log = std::getenv("QUORVANE_STANDIN_LOG");
+    std::FILE* input = nullptr;
+    if (log != nullptr && *log != '\0') {
+        if (std::FILE* arguments = std::fopen(log, "w")) {
+            for (int i = 0; i < argc; ++i) {
+                std::fprintf(arguments, "%s\n", argv[i]);
+            }
+            std::fclose(arguments);
+        }
+        input = std::fopen((std::string(log) + ".stdin").c_str(), "w");
+    }
+    std::printf("fake player playing %s\n", argc > 1 ? argv[argc - 1] : "");
+    std::fflush(stdout);
+
+    char previous = '\0';
+    char byte = '\0';
+    while (::read(STDIN_FILENO, &byte, 1) == 1) {
+        if (input != nullptr) {
+            std::fputc(byte, input);
+            std::fflush(input);
+        }
+        if (previous == '\n' && (byte == '.' || byte == 'n')) {
+            break;
+        }
+        previous = byte;
+    }
+    if (input != nullptr) {
+        std::fclose(input);
+    }
+    return 0;
+}
