@@ -1,0 +1,92 @@
+#include "form2.h"
+
+#include "form7.h"
+#include "rom_chooser.h"
+#include "rom_header.h"
+#include "short_path.h"
+#include "twips.h"
+#include "zip_handover.h"
+
+#include <QPushButton>
+
+namespace {
+
+QPushButton* SmallButton(const char* name, const char* caption, int left, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(TwipsRect(left, 2880, 1335, 255));
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+// The client area ends where the hidden title field would begin, so nothing of the kept
+// state shows.
+Form2::Form2(RomChooserHost& host, UserDialogs& dialogs, QWidget* parent)
+    : LocatorWindow(QStringLiteral("Please select a Rom."),
+                    "*.smc;*.fig;*.1;*.a;*.jap;*.usa;*.sfc;*.zip", host.Text2(), parent, 4455,
+                    3240),
+      host_(host),
+      dialogs_(dialogs) {
+    setObjectName(QStringLiteral("Form2"));
+    CreateButtons();
+}
+
+void Form2::CreateButtons() {
+    Command3 = SmallButton("Command3", "Add to Rom List", 120, this);
+    Command4 = SmallButton("Command4", "ROM Info", 1560, this);
+    Command5 = SmallButton("Command5", "Zip Directory", 3000, this);
+    connect(Command3, &QPushButton::clicked, this, &Form2::Command3Click);
+    connect(Command4, &QPushButton::clicked, this, &Form2::Command4Click);
+    connect(Command5, &QPushButton::clicked, this, &Form2::Command5Click);
+}
+
+void Form2::Command1Click() {
+    AcceptRomChoice();
+}
+
+void Form2::AcceptRomChoice() {
+    const std::string name = FileName();
+    if (name.empty()) {
+        reject();
+        return;
+    }
+    host_.SetText2(Folder());
+    // Joined as listed: in the root folder the path holds "//".
+    host_.SetText1(ToShortPath(Folder() + "/" + name, dialogs_));
+    if (host_.Label28().empty()) {
+        host_.SetLabel28("0");
+    }
+    Label6 = LongFileName(name);
+    host_.SetText12(Text1 == kInvalidHeader ? Label6 : Text1);
+    host_.SetText13(Label6);
+    accept();
+}
+
+void Form2::File1Click() {
+    const std::string name = FileName();
+    zip = QString::fromStdString(name).right(3).toStdString();
+    boo = JoinFolderFile(Folder(), name);
+    Text2 = IsZipName(name) ? std::string(kZipNotice) : ReadRomTitle(boo);
+    Text1 = ChooserTitle(Text2);
+}
+
+void Form2::File1DblClick() {
+    if (IsZipName(zip)) {
+        UnpackZip();
+    } else {
+        AcceptRomChoice();
+    }
+}
+
+void Form2::Command3Click() {}
+
+void Form2::Command4Click() {
+    Form7 info(boo, this);
+    info.exec();
+}
+
+void Form2::Command5Click() {}
+
+void Form2::UnpackZip() {}
