@@ -2,6 +2,7 @@
 
 #include "ini_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -127,6 +128,7 @@ RomList DeleteRomEntry(const std::string& file, RomList list, std::size_t row) {
 
     std::optional<IniDocument> document = LoadForChange(file);
     if (document) {
+        // Section by section, from the highest index down, as the list has always been stored.
         const auto writeSection = [&](const char* section, const std::vector<std::string>& values) {
             for (std::size_t k = m + 1; k-- > 0;) {
                 document->Set(section, std::to_string(k), k < values.size() ? values[k] : "");
