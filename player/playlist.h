@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The sound-file playlist and its file: section "Plays" holds the count key "#" and the
+// paths, section "Real Name" the display names, both keyed by "0", "1", ...
+
+// The two parallel lists the window shows, and the key the next entry is stored at.
+struct Playlist {
+    std::vector<std::string> paths;  // List1: the sound files' paths
+    std::vector<std::string> names;  // List2: their display names
+    std::size_t nextKey = 0;         // the number of entries, unless the file had gaps
+};
+
+// Reads the playlist; the file is read once. A missing or unreadable file is an empty list.
+// Every key up to one above "#" whose path is not empty is an entry, with the name of the
+// same key (empty names stay in step). A "#" that is not a decimal number ("-1", "abc",
+// none) reads every key the file holds; one larger than the file reads no further than its
+// lines could go. Leading zeros ("05") are allowed.
+Playlist LoadPlaylist(const std::string& file);
+
+// Appends the entry and stores it at key `list.nextKey`: "Real Name", then "Plays", then
+// "#" = that key; the file is written once. A path that is "", blank or the "Sound File"
+// placeholder changes nothing. Texts are kept as the file will give them back: up to their
+// first line break, without surrounding blanks.
+Playlist AddPlaylistEntry(const std::string& file, Playlist list, const std::string& path,
+                          const std::string& name);
+
+// Removes row `row` from both lists and stores the remaining entries from key 0 on, in
+// "Plays" and then "Real Name", each from the highest key in use plus one down to 0 (keys
+// past the last entry emptied), then "#" = the number left. The file is written once and
+// ends as key-by-key writes in that order would leave it. A row not in the list changes
+// nothing and writes nothing.
+Playlist DeletePlaylistEntry(const std::string& file, Playlist list, std::size_t row);
+
+// Removes the file (a missing or undeletable file is no error; a folder or a pipe of that
+// name is left alone) and gives the empty list.
+Playlist ClearPlaylist(const std::string& file);
