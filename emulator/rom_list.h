@@ -22,10 +22,12 @@ struct RomList {
 };
 
 // Reads the list from the file, which is read once. A missing or unreadable file is an
-// empty list. Every index up to the count key is an entry unless all three of its keys
-// are empty and no later index holds anything (a deleted entry), so entries with empty
-// texts read back in step. A count key that is not a decimal number reads every index
-// the file holds; one larger than the file reads no further than its keys go.
+// empty list. Each index from 0 up to the count key "#" is one entry of all three lists,
+// so entries with empty texts read back in step; only a run of indices at the end whose
+// keys are all empty (what a delete leaves) is not an entry. Reading also ends at the
+// first index for which the file holds none of the three keys. A count key that is not
+// all decimal digits ("-1", "x", empty or missing) reads every index the file holds;
+// leading zeros are allowed ("05" is 5).
 RomList LoadRomList(const std::string& file);
 
 // Appends the entry to the lists and stores it at index `list.nextIndex`, raising it.
