@@ -1,0 +1,55 @@
+// Reading SNES sound files: telling a playable file from anything else, and the ID666 tag.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace spcplay {
+
+// Offsets and sizes of the SNES sound file layout.
+inline constexpr std::size_t kSpcRamOffset = 0x100;
+inline constexpr std::size_t kSpcDspOffset = 0x10100;
+// Header, 64 KiB of sound RAM and the 128 DSP registers: the least a playable file holds.
+inline constexpr std::size_t kSpcMinimumSize = 0x10180;
+// Larger files are neither sound files nor save states; refusing them bounds memory use.
+inline constexpr std::size_t kLargestFileRead = 16 * 1024 * 1024;
+
+enum class FileKind {
+    SoundFile,  // a SNES sound file that the player can play
+    SaveState,  // a ZSNES save state
+    Other,      // anything else
+};
+
+// What the file's first bytes say it is; a sound file must also be long enough.
+FileKind IdentifyFile(const std::string& bytes);
+
+struct LoadedFile {
+    bool ok = false;
+    std::string bytes;  // the whole file when ok
+    std::string error;  // a one-line reason when not ok, without the program name
+};
+
+// Reads a sound file whole. Folders, pipes, devices, empty, oversized, cut or foreign files and
+// save states give ok == false and a reason that names the file. Never blocks on a FIFO.
+LoadedFile LoadSoundFile(const std::string& path);
+
+struct Id666Tag {
+    std::string song;
+    std::string game;
+    std::string artist;
+    std::string dumper;
+    std::string comment;
+    std::optional<int> lengthSeconds;  // play length before the fade; empty when not given
+    std::optional<int> fadeMs;         // fade length; empty when not given
+    bool binary = false;               // the tag's numbers are stored as binary, not as text
+};
+
+// The ID666 tag of a sound file's header, or nothing when the header says it has none.
+std::optional<Id666Tag> ReadId666(const std::string& bytes);
+
+// A tag text as one line of UTF-8: cut at the first NUL, control characters as blanks,
+// trailing blanks removed; bytes that are not UTF-8 are read as Latin-1.
+std::string TagText(const char* field, std::size_t size);
+
+}  // namespace spcplay
