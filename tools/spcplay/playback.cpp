@@ -26,7 +26,7 @@ namespace spcplay {
 
 namespace {
 
-constexpr int kPaceIntervalMs = 10;
+constexpr int kPaceIntervalMs = 20;
 constexpr std::size_t kFastChunkFrames = 16384;
 constexpr int kDeviceBufferMs = 250;
 
@@ -260,12 +260,12 @@ private:
     }
 
     long long PlayedMs() const {
+        const long long rate = renderer_.Format().sampleRate;
+        const long long renderedMs = (renderer_.RenderedFrames() * 1000 + rate / 2) / rate;
         if (sink_) {
-            return std::min<long long>(
-                sink_->processedUSecs() / 1000,
-                renderer_.TotalFrames() * 1000 / renderer_.Format().sampleRate);
+            return std::min<long long>(sink_->processedUSecs() / 1000, renderedMs);
         }
-        return renderer_.RenderedFrames() * 1000 / renderer_.Format().sampleRate;
+        return renderedMs;
     }
 
     void End(KeyAction how) {

@@ -1,0 +1,482 @@
+// The built player run as a real process: what it writes, prints and does with keys and bad input.
+#include "spc_fixture.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using spcfixture::FixtureTag;
+
+constexpr int kTimeoutMs = 10000;
+
+struct RunResult {
+    bool finished = false;
+    bool crashed = false;
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    qint64 elapsedMs = 0;
+};
+
+struct RunSettings {
+    QByteArray input;
+    bool closeInput = true;
+    QString audioEnvironment;  // SPCPLAY_AUDIO, unset when empty
+};
+
+RunResult RunPlayer(const QStringList& args, const RunSettings& settings = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("SPCPLAY_AUDIO"));
+    if (!settings.audioEnvironment.isEmpty()) {
+        env.insert(QStringLiteral("SPCPLAY_AUDIO"), settings.audioEnvironment);
+    }
+    // No test may reach a real sound server: this one does not exist.
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/spcplay-test"));
+    process.setProcessEnvironment(env);
+    process.setProgram(QStringLiteral(SPCPLAY_PROGRAM));
+    process.setArguments(args);
+    QElapsedTimer clock;
+    clock.start();
+    process.start();
+    RunResult result;
+    if (!process.waitForStarted(kTimeoutMs)) {
+        return result;
+    }
+    process.write(settings.input);
+    process.waitForBytesWritten(kTimeoutMs);
+    if (settings.closeInput) {
+        process.closeWriteChannel();
+    }
+    result.finished = process.waitForFinished(kTimeoutMs);
+    result.elapsedMs = clock.elapsed();
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(kTimeoutMs);
+    }
+    result.crashed = process.exitStatus() != QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+    for (const std::string& l : Lines(text)) {
+        if (l == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasLineStarting(const std::string& text, const std::string& prefix) {
+    for (const std::string& l : Lines(text)) {
+        if (l.rfind(prefix, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string LastLine(const std::string& text) {
+    const std::vector<std::string> lines = Lines(text);
+    return lines.empty() ? std::string() : lines.back();
+}
+
+std::uint32_t Le(const std::string& s, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
+    }
+    return v;
+}
+
+// A PCM WAVE file as the player writes it, with its samples per channel scaled to -1..1.
+struct Wave {
+    bool valid = false;
+    std::string problem;
+    int rate = 0, channels = 0, bits = 0;
+    std::vector<std::vector<double>> samples;
+    std::size_t Frames() const { return samples.empty() ? 0 : samples[0].size(); }
+};
+
+Wave ReadWave(const QString& path) {
+    Wave w;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        w.problem = "cannot open";
+        return w;
+    }
+    const std::string s = file.readAll().toStdString();
+    if (s.size() < 44 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 8, "WAVEfmt ") != 0 ||
+        s.compare(36, 4, "data") != 0) {
+        w.problem = "no RIFF WAVE header";
+        return w;
+    }
+    w.channels = static_cast<int>(Le(s, 22, 2));
+    w.rate = static_cast<int>(Le(s, 24, 4));
+    w.bits = static_cast<int>(Le(s, 34, 2));
+    const std::uint32_t blockAlign = Le(s, 32, 2);
+    const std::uint32_t dataBytes = Le(s, 40, 4);
+    if (Le(s, 20, 2) != 1 || Le(s, 16, 4) != 16 || Le(s, 4, 4) != s.size() - 8 ||
+        dataBytes != s.size() - 44 || w.channels < 1 || (w.bits != 8 && w.bits != 16) ||
+        blockAlign != static_cast<std::uint32_t>(w.channels * w.bits / 8) ||
+        Le(s, 28, 4) != w.rate * blockAlign || dataBytes % blockAlign != 0) {
+        w.problem = "inconsistent header";
+        return w;
+    }
+    w.samples.assign(static_cast<std::size_t>(w.channels), {});
+    for (std::size_t at = 44; at < s.size(); at += blockAlign) {
+        for (int c = 0; c < w.channels; ++c) {
+            double v;
+            if (w.bits == 8) {
+                v = (static_cast<unsigned char>(s[at + static_cast<std::size_t>(c)]) - 128) / 128.0;
+            } else {
+                v = static_cast<std::int16_t>(Le(s, at + 2 * static_cast<std::size_t>(c), 2)) /
+                    32768.0;
+            }
+            w.samples[static_cast<std::size_t>(c)].push_back(v);
+        }
+    }
+    w.valid = true;
+    return w;
+}
+
+double Rms(const std::vector<double>& x, std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        sum += x[i] * x[i];
+    }
+    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
+}
+
+// Counts rising crossings of the mean, with hysteresis against ringing at the edges.
+double ToneHz(const std::vector<double>& x, std::size_t from, std::size_t to, int rate) {
+    double mean = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        mean += x[i];
+    }
+    mean /= static_cast<double>(to - from);
+    const double band = Rms(x, from, to) * 0.3;
+    bool high = x[from] > mean;
+    std::size_t first = 0, last = 0;
+    int rises = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (!high && x[i] > mean + band) {
+            high = true;
+            if (rises++ == 0) {
+                first = i;
+            }
+            last = i;
+        } else if (high && x[i] < mean - band) {
+            high = false;
+        }
+    }
+    return rises > 1 ? (rises - 1) * static_cast<double>(rate) / static_cast<double>(last - first)
+                     : 0;
+}
+
+class SpcPlayProgram : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+    QString Fixture(const char* name, const FixtureTag& tag = {}) const {
+        const QString path = Path(name);
+        EXPECT_TRUE(spcfixture::WriteBytes(path.toStdString(), spcfixture::MakeToneSpc(tag)));
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+struct FormatCase {
+    QStringList switches;
+    int rate, channels, bits;
+};
+
+TEST_F(SpcPlayProgram, WritesTheToneInEveryRateAndSampleFormat) {
+    const QString spc = Fixture("tone.spc");
+    // The sound chip's own rate comes first: the others are compared with it.
+    const std::vector<FormatCase> cases = {
+        {{QStringLiteral("-r"), QStringLiteral("5")}, 32000, 1, 16},
+        {{QStringLiteral("-r"), QStringLiteral("0")}, 8000, 1, 16},
+        {{QStringLiteral("-r1")}, 11025, 1, 16},
+        {{QStringLiteral("-r"), QStringLiteral("2")}, 22050, 1, 16},
+        {{QStringLiteral("-z"), QStringLiteral("-r"), QStringLiteral("3")}, 44100, 2, 16},
+        {{QStringLiteral("-z"), QStringLiteral("-r"), QStringLiteral("4")}, 16000, 2, 16},
+        {{}, 32000, 1, 16},
+        {{QStringLiteral("-8"), QStringLiteral("-r"), QStringLiteral("0")}, 8000, 1, 8},
+        {{QStringLiteral("-z"), QStringLiteral("-8"), QStringLiteral("-r3")}, 44100, 2, 8},
+    };
+    double referenceLevel = 0;
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.switches.join(QLatin1Char(' ')).toStdString());
+        const QString wav = Path("out.wav");
+        const RunResult run =
+            RunPlayer(c.switches + QStringList{QStringLiteral("--wave"), wav, spc});
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(HasLineStarting(run.out, "End of song after 1.5 s")) << run.out;
+        const Wave w = ReadWave(wav);
+        ASSERT_TRUE(w.valid) << w.problem;
+        EXPECT_EQ(w.rate, c.rate);
+        EXPECT_EQ(w.channels, c.channels);
+        EXPECT_EQ(w.bits, c.bits);
+        // The tag's 1 s plays at full volume, then 0.5 s of fade.
+        EXPECT_EQ(w.Frames(), static_cast<std::size_t>(c.rate) * 3 / 2);
+
+        const std::size_t from = static_cast<std::size_t>(c.rate) / 5;
+        const std::size_t to = static_cast<std::size_t>(c.rate) * 9 / 10;
+        std::vector<double> mixed(w.Frames());
+        for (std::size_t i = 0; i < w.Frames(); ++i) {
+            for (const auto& channel : w.samples) {
+                mixed[i] += channel[i] / w.channels;
+            }
+        }
+        const double level = Rms(mixed, from, to);
+        EXPECT_GT(level, 0.05) << "silent";
+        EXPECT_NEAR(ToneHz(mixed, from, to, c.rate), spcfixture::kToneHz,
+                    spcfixture::kToneHz * 0.02);
+        // Resampling to another rate must not change the loudness much: the resampler's
+        // filter takes off less than 2 dB even at 8000 Hz.
+        if (referenceLevel == 0) {
+            referenceLevel = level;
+        }
+        EXPECT_NEAR(level / referenceLevel, 1.0, 0.25);
+        // The fade has brought the last tenth of a second down low.
+        EXPECT_LT(Rms(mixed, w.Frames() - static_cast<std::size_t>(c.rate) / 10, w.Frames()),
+                  level / 4);
+        if (c.channels == 2) {
+            // The fixture plays the left channel at twice the volume of the right one.
+            EXPECT_NEAR(Rms(w.samples[0], from, to) / Rms(w.samples[1], from, to), 2.0, 0.2);
+        }
+    }
+}
+
+TEST_F(SpcPlayProgram, SwitchesWithoutAMatchingSettingChangeNothing) {
+    const QString spc = Fixture("tone.spc");
+    const QStringList plain = {QStringLiteral("-z"), QStringLiteral("-r"), QStringLiteral("3")};
+    const QStringList all = {QStringLiteral("-z"), QStringLiteral("-x"), QStringLiteral("-q"),
+                             QStringLiteral("-r"), QStringLiteral("3")};
+    ASSERT_EQ(RunPlayer(plain + QStringList{QStringLiteral("--wave"), Path("a.wav"), spc}).exitCode,
+              0);
+    ASSERT_EQ(RunPlayer(all + QStringList{QStringLiteral("--wave"), Path("b.wav"), spc}).exitCode,
+              0);
+    QFile a(Path("a.wav")), b(Path("b.wav"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    EXPECT_GT(bytes.size(), 44);
+    EXPECT_EQ(bytes, b.readAll());
+
+    const RunResult help = RunPlayer({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(HasLineStarting(
+        help.out, "  -x            (\"Disable ADSR->Gain\") accepted; changes nothing"))
+        << help.out;
+    EXPECT_TRUE(HasLineStarting(
+        help.out, "  -q            (\"Enable Sound Buffing\") accepted; changes nothing"))
+        << help.out;
+}
+
+TEST_F(SpcPlayProgram, PrintsTheTagOrSaysThereIsNone) {
+    const std::vector<std::string> tagLines = {
+        "Song: Square Tone",
+        "Game: Quorvane Fixtures",
+        "Artist: Test Artist",
+        "Dumper: spc fixture",
+        "Comment: 500 Hz, left louder",
+        "Play length: 1 s",
+        "Fade: 500 ms",
+        "Playing for 1.5 s: the tag's play length plus fade."};
+    FixtureTag binary;
+    binary.binary = true;
+    FixtureTag none;
+    none.present = false;
+    const struct {
+        const char* name;
+        FixtureTag tag;
+        std::vector<std::string> lines;
+        std::size_t frames;  // at 8000 Hz
+    } cases[] = {
+        {"text.spc", FixtureTag{}, tagLines, 12000},
+        {"binary.spc", binary, tagLines, 12000},
+        // A sound file under a save state's name plays: the content decides.
+        {"state.zs3", FixtureTag{}, tagLines, 12000},
+        {"untagged.spc",
+         none,
+         {"No ID666 tag in this file.",
+          "Playing for 160 s: the default length and fade, as the file has no ID666 tag."},
+         160 * 8000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString spc = Fixture(c.name, c.tag);
+        const QString wav = Path("out.wav");
+        const RunResult run = RunPlayer(
+            {QStringLiteral("-8"), QStringLiteral("-r0"), QStringLiteral("--wave"), wav, spc});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(HasLine(run.out, "File: " + spc.toStdString())) << run.out;
+        for (const std::string& line : c.lines) {
+            EXPECT_TRUE(HasLine(run.out, line)) << "missing \"" << line << "\" in\n" << run.out;
+        }
+        if (!c.tag.present) {
+            EXPECT_FALSE(HasLineStarting(run.out, "Song:")) << run.out;
+        }
+        EXPECT_EQ(ReadWave(wav).Frames(), c.frames);
+    }
+}
+
+TEST_F(SpcPlayProgram, StopKeysEndThePlayAndEndOfInputPlaysOn) {
+    FixtureTag longTag;
+    longTag.lengthSeconds = 600;
+    const QString longSong = Fixture("long.spc", longTag);
+    FixtureTag shortTag;
+    shortTag.fadeMs = 0;
+    const QString shortSong = Fixture("short.spc", shortTag);
+    const QString wav = Path("paced.wav");
+    const QStringList nullAudio = {QStringLiteral("--null-audio")};
+    const QStringList pacedWave = {QStringLiteral("--wave"), wav, QStringLiteral("--realtime")};
+
+    const struct {
+        const char* name;
+        QStringList switches;
+        QString file;
+        RunSettings settings;
+        std::string lastLine;
+    } cases[] = {
+        {"Enter and a full stop", nullAudio, longSong, {"\n.", false, {}}, "Stopped after "},
+        {"Enter and n", nullAudio, longSong, {"\nn", false, {}}, "Stopped after "},
+        {"keys through a pipe that then closes",
+         nullAudio,
+         longSong,
+         {"\n.", true, {}},
+         "Stopped after "},
+        {"no device, chosen by the environment",
+         {},
+         longSong,
+         {"\n.", false, QStringLiteral("null")},
+         "Stopped after "},
+        {"other keys, then the end of input",
+         pacedWave,
+         shortSong,
+         {"hello", true, {}},
+         "End of song after 1 s."},
+        {"input left open and silent",
+         pacedWave,
+         shortSong,
+         {"", false, {}},
+         "End of song after 1 s."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult run = RunPlayer(c.switches + QStringList{c.file}, c.settings);
+        ASSERT_TRUE(run.finished) << "still playing; out:\n" << run.out;
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(LastLine(run.out).rfind(c.lastLine, 0), 0u) << run.out;
+        if (c.settings.input == "\nn") {
+            EXPECT_NE(LastLine(run.out).find("for the next song"), std::string::npos);
+        }
+        if (c.file == shortSong) {
+            // Real-time pace: the one second of song took about a second.
+            EXPECT_GE(run.elapsedMs, 900);
+            EXPECT_EQ(ReadWave(wav).Frames(), 32000u);
+        }
+    }
+}
+
+TEST_F(SpcPlayProgram, RefusesWhatItCannotPlayWithAMessage) {
+    const std::string tone = spcfixture::MakeToneSpc();
+    std::string noise(70000, '\0');
+    std::mt19937 random(7);
+    for (char& c : noise) {
+        c = static_cast<char>(random());
+    }
+    std::string state = std::string("ZSNES Save State File V0.6\x1a\x3c", 28);
+    state.resize(4096, '\0');
+    ASSERT_TRUE(spcfixture::WriteBytes(Path("empty.spc").toStdString(), ""));
+    ASSERT_TRUE(spcfixture::WriteBytes(Path("cut.spc").toStdString(), tone.substr(0, 40000)));
+    ASSERT_TRUE(spcfixture::WriteBytes(Path("header.spc").toStdString(), tone.substr(0, 0x100)));
+    ASSERT_TRUE(spcfixture::WriteBytes(Path("noise.spc").toStdString(), noise));
+    ASSERT_TRUE(spcfixture::WriteBytes(Path("game.zst").toStdString(), state));
+    ASSERT_EQ(mkdir(Path("folder.spc").toUtf8().constData(), 0755), 0);
+    ASSERT_EQ(mkfifo(Path("pipe.spc").toUtf8().constData(), 0644), 0);
+    const QString good = Fixture("good.spc");
+
+    const struct {
+        QStringList args;
+        RunSettings settings;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{Path("missing.spc")}, {}, 1, "cannot open"},
+        {{Path("empty.spc")}, {}, 1, "is empty, not a playable sound file"},
+        {{Path("cut.spc")}, {}, 1, "not a playable sound file: it is cut short (40000 bytes"},
+        {{Path("header.spc")}, {}, 1, "not a playable sound file: it is cut short (256 bytes"},
+        {{Path("noise.spc")}, {}, 1, "not a playable sound file: it does not begin with"},
+        {{Path("game.zst")}, {}, 1, "is a ZSNES save state, not a playable sound file"},
+        {{Path("folder.spc")}, {}, 1, "is a folder, not a playable sound file"},
+        {{Path("pipe.spc")}, {}, 1, "is not a regular file, not a playable sound file"},
+        {{QStringLiteral("-k"), good}, {}, 2, "unknown switch \"-k\""},
+        {{QStringLiteral("-r"), QStringLiteral("6"), good}, {}, 2, "unknown rate \"6\""},
+        {{QStringLiteral("-z")}, {}, 2, "no sound file given"},
+        {{good}, {"", true, QStringLiteral("speakers")}, 2, "SPCPLAY_AUDIO must be"},
+        {{QStringLiteral("--wave"), Path("folder.spc"), good}, {}, 1, "cannot write the WAVE file"},
+        {{QStringLiteral("--wave"), Path("pipe.spc"), good}, {}, 1, "cannot write the WAVE file"},
+        // The tests' sound server does not exist, so the default output has no device.
+        {{QStringLiteral("-z"), good}, {}, 3, "there is no audio output device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const RunResult run = RunPlayer(c.args, c.settings);
+        ASSERT_TRUE(run.finished) << "hangs";
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find("spcplay: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(HasLineStarting(run.out, "Playing for")) << run.out;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
