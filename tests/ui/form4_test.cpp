@@ -4,8 +4,10 @@
 #include "twips.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -89,6 +91,21 @@ private slots:
         QCOMPARE(dialogs.messages[0].title, std::string("HAHAHAH"));
         QVERIFY(!about.isVisible());
         QCOMPARE(about.result(), int{QDialog::Accepted});
+    }
+
+    void screenshot() {
+        RecordingDialogs dialogs;
+        Form4 about(dialogs);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QImage shot(about.size(), QImage::Format_RGB32);
+        shot.fill(QColor(0, 128, 128));
+        QPainter painter(&shot);
+        painter.setClipRegion(about.mask());
+        about.render(&painter);
+        painter.end();
+        QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR));
+        QVERIFY(shot.save(QStringLiteral(QUORVANE_SCREENSHOT_DIR "/about.png")));
     }
 
     void noClosesSilently() {
