@@ -1,11 +1,14 @@
 #include "form7.h"
 
+#include "rom_report.h"
 #include "twips.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <utility>
 
 namespace {
 
@@ -107,14 +110,20 @@ void Form7::CreateWidgets() {
 
 void Form7::ShowReport(const std::string& romPath) {
     txtAdditional->setPlainText(NotesText(romPath));
-    // Until the header decoder is wired in, an empty path is the only failed read.
-    const bool enabled = !romPath.empty();
-    for (QWidget* box :
-         std::initializer_list<QWidget*>{txtRomMakeup, txtRomType, txtRomSize, txtGameName,
-                                         txtCountry, txtLicense, txtGameVersion, txtAdditional}) {
-        box->setEnabled(enabled);
+    const RomReport report = DecodeRomHeader(romPath);
+    const std::pair<QLineEdit*, const std::string&> lines[] = {
+        {txtRomMakeup, report.txtRomMakeup},     {txtRomType, report.txtRomType},
+        {txtRomSize, report.txtRomSize},         {txtGameName, report.txtGameName},
+        {txtCountry, report.txtCountry},         {txtLicense, report.txtLicense},
+        {txtGameVersion, report.txtGameVersion},
+    };
+    for (const auto& [box, text] : lines) {
+        box->setText(LineText(text));
+        box->setCursorPosition(0);
+        box->setEnabled(report.enabled);
     }
-    (void)LineText;
+    txtAdditional->setPlainText(NotesText(report.txtAdditional));
+    txtAdditional->setEnabled(report.enabled);
 }
 
 void Form7::showEvent(QShowEvent* event) {

@@ -2,15 +2,74 @@
 
 #include "twips.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
-const char* const kBoxes[] = {"txtRomMakeup", "txtRomType", "txtRomSize",    "txtGameName",
-                              "txtCountry",   "txtLicense", "txtGameVersion"};
+// The one-line boxes with the texts they hold before any decoding.
+const struct {
+    const char* box;
+    const char* text;
+} kInitial[] = {
+    {"txtRomMakeup", "Rom Makeup"},     {"txtRomType", "Rom Type"}, {"txtRomSize", "Rom Size"},
+    {"txtGameName", "Game Name"},       {"txtCountry", "Country"},  {"txtLicense", "Lisence"},
+    {"txtGameVersion", "Game Version"},
+};
+
+struct Header {
+    std::string title;
+    std::uint8_t mapMode;
+    std::uint8_t romType;
+    std::uint8_t romSize;
+    std::uint8_t sramSize;
+    std::uint8_t country;
+    std::uint8_t licensee;
+    std::uint8_t version;
+};
+
+// A LoROM image without a copier header: 32 KiB with the internal header at 0x7FC0 and a
+// complement and checksum pair that passes the header test.
+std::string WriteLoRom(const QString& path, const Header& header) {
+    std::vector<char> image(0x8000, 0);
+    const std::size_t at = 0x7FC0;
+    std::string title = header.title;
+    title.resize(21, ' ');
+    for (std::size_t i = 0; i < 21; ++i) {
+        image[at + i] = title[i];
+    }
+    const std::uint8_t fields[] = {header.mapMode,
+                                   header.romType,
+                                   header.romSize,
+                                   header.sramSize,
+                                   header.country,
+                                   header.licensee,
+                                   header.version,
+                                   0x00,
+                                   0x00,
+                                   0xFF,
+                                   0xFF};
+    for (std::size_t i = 0; i < sizeof fields; ++i) {
+        image[at + 21 + i] = static_cast<char>(fields[i]);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(image.data(), static_cast<qint64>(image.size())) !=
+            static_cast<qint64>(image.size())) {
+        qFatal("cannot write the ROM fixture");
+    }
+    return path.toStdString();
+}
 
 QString BoxText(const Form7& window, const char* name) {
     return window.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
@@ -60,8 +119,8 @@ private slots:
             QCOMPARE(box->width(), Twips(3135));
             QVERIFY(window.rect().contains(box->geometry()));
         }
-        for (const char* name : kBoxes) {
-            QVERIFY(window.findChild<QLineEdit*>(QString::fromLatin1(name))->isReadOnly());
+        for (const auto& entry : kInitial) {
+            QVERIFY(window.findChild<QLineEdit*>(QString::fromLatin1(entry.box))->isReadOnly());
         }
         const auto* notes = window.findChild<QPlainTextEdit*>(QStringLiteral("txtAdditional"));
         QVERIFY(notes->isReadOnly());
@@ -69,24 +128,70 @@ private slots:
         QCOMPARE(notes->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     }
 
-    void noFileClickedShowsDisabledBoxes() {
-        Form7 window("");
+    void decodedHeaderFillsTheBoxes() {
+        QTemporaryDir dir;
+        const std::string path = WriteLoRom(dir.filePath(QStringLiteral("star game.1")),
+                                            {"STAR GAME", 0x20, 0x02, 10, 1, 1, 1, 2});
+        Form7 window(path);
         const struct {
             const char* box;
-            const char* text;
-        } initial[] = {
-            {"txtRomMakeup", "Rom Makeup"},     {"txtRomType", "Rom Type"},
-            {"txtRomSize", "Rom Size"},         {"txtGameName", "Game Name"},
-            {"txtCountry", "Country"},          {"txtLicense", "Lisence"},
-            {"txtGameVersion", "Game Version"},
+            QString text;
+        } expected[] = {
+            {"txtRomMakeup", QStringLiteral("2 - FastRom, LoRom")},
+            {"txtRomType", QStringLiteral("Rom and Save Ram")},
+            {"txtRomSize", QStringLiteral("8 Megabits, 16 KiloBits SRam ")},
+            {"txtGameName", QStringLiteral("Star game") + QString(12, QLatin1Char(' '))},
+            {"txtCountry", QStringLiteral("USA (NTSC)")},
+            {"txtLicense", QStringLiteral("1 - Nintendo")},
+            {"txtGameVersion", QStringLiteral("1.2")},
         };
-        for (const auto& entry : initial) {
-            QCOMPARE(BoxText(window, entry.box), QString::fromLatin1(entry.text));
-            QVERIFY(!window.findChild<QLineEdit*>(QString::fromLatin1(entry.box))->isEnabled());
+        for (const auto& entry : expected) {
+            QCOMPARE(BoxText(window, entry.box), entry.text);
+            QVERIFY(window.findChild<QLineEdit*>(QString::fromLatin1(entry.box))->isEnabled());
         }
+        // The notes' CR LF pairs become plain line breaks.
         const auto* notes = window.findChild<QPlainTextEdit*>(QStringLiteral("txtAdditional"));
-        QVERIFY(!notes->isEnabled());
-        QCOMPARE(notes->toPlainText(), QString());
+        QVERIFY(notes->isEnabled());
+        QCOMPARE(notes->toPlainText(),
+                 QStringLiteral("Note: Should be a FastRom cart, but not 100% sure.\n\n"));
+    }
+
+    void notesAndTitleShowNoControlCharacters() {
+        QTemporaryDir dir;
+        const std::string path =
+            WriteLoRom(dir.filePath(QStringLiteral("chrono.1")),
+                       {std::string("CHRONO\0TRIGGER", 14), 0x31, 0, 12, 3, 0, 51, 0});
+        Form7 window(path);
+        QCOMPARE(BoxText(window, "txtGameName"),
+                 QStringLiteral("Chrono trigger") + QString(7, QLatin1Char(' ')));
+        const QString notes =
+            window.findChild<QPlainTextEdit*>(QStringLiteral("txtAdditional"))->toPlainText();
+        QVERIFY(notes.startsWith(QStringLiteral("License String may be invalid:\nThis rom has")));
+        for (const QChar c : notes) {
+            QVERIFY2(c == QLatin1Char('\n') || c.unicode() >= 0x20, qPrintable(notes));
+        }
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR));
+        QVERIFY(window.grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR "/rom_information.png")));
+    }
+
+    void failedReadShowsThePathInDisabledBoxes() {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("pipe.smc"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        for (const QString& path :
+             {QString(), dir.filePath(QStringLiteral("missing.smc")), dir.path(), pipe}) {
+            Form7 window(path.toStdString());
+            for (const auto& entry : kInitial) {
+                QCOMPARE(BoxText(window, entry.box), QString::fromLatin1(entry.text));
+                QVERIFY(!window.findChild<QLineEdit*>(QString::fromLatin1(entry.box))->isEnabled());
+            }
+            const auto* notes = window.findChild<QPlainTextEdit*>(QStringLiteral("txtAdditional"));
+            QVERIFY(!notes->isEnabled());
+            QCOMPARE(notes->toPlainText(), path);
+        }
     }
 
     void openWindowIsPlacedBesideTheMainWindow() {
