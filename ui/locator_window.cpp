@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
@@ -94,6 +95,8 @@ void LocatorWindow::CreateWidgets(int widthTwips, int heightTwips) {
     Dir1 = new QListWidget(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setGeometry(TwipsRect(120, 480, 2055, 1830));
+    Dir1->installEventFilter(this);
+    Dir1->viewport()->installEventFilter(this);
 
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
@@ -114,7 +117,6 @@ void LocatorWindow::CreateWidgets(int widthTwips, int heightTwips) {
 void LocatorWindow::ConnectWidgets() {
     connect(Drive1, &QComboBox::activated, this, &LocatorWindow::Drive1Change);
     connect(Dir1, &QListWidget::itemClicked, this, &LocatorWindow::Dir1Click);
-    connect(Dir1, &QListWidget::itemActivated, this, &LocatorWindow::Dir1Click);
     connect(File1, &QListWidget::itemSelectionChanged, this, [this] {
         if (!File1->selectedItems().isEmpty()) {
             File1Click();
@@ -170,7 +172,28 @@ void LocatorWindow::Drive1Change(int index) {
     SetFolder(Drive1->itemData(index, kPathRole).toString().toStdString());
 }
 
+bool LocatorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Dir1->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            secondClickOfDouble_ = false;
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            secondClickOfDouble_ = true;
+        }
+    } else if (watched == Dir1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Dir1Click(Dir1->currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void LocatorWindow::Dir1Click(QListWidgetItem* item) {
+    if (secondClickOfDouble_) {
+        secondClickOfDouble_ = false;
+        return;
+    }
     if (item != nullptr) {
         SetFolder(item->data(kPathRole).toString().toStdString());
     }

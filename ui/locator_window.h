@@ -45,6 +45,7 @@ protected:
     virtual void Confirm() {}
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QComboBox* Drive1;
     QListWidget* Dir1;
@@ -64,4 +65,7 @@ private:
     std::string patterns_;
     std::string folder_;
     bool centred_ = false;
+    // Set by the second press of a double-click in the folder list: its first click has
+    // opened the folder already, and the rebuilt list has another entry under the mouse.
+    bool secondClickOfDouble_ = false;
 };

@@ -218,6 +218,31 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
+    void doubleClickOnAFolderOpensThatFolderOnly() {
+        TempFolder tmp;
+        const std::string root = Canonical(tmp.path());
+        for (const char* sub : {"/a", "/b/x", "/b/y", "/c"}) {
+            fs::create_directories(root + sub);
+        }
+        Form3 window(root);
+        QVERIFY(Show(window));
+        const int row =
+            static_cast<int>(FolderPaths(window).indexOf(QString::fromStdString(root + "/b")));
+        QVERIFY(ClickRow(window, "Dir1", row, true));
+        QCOMPARE(window.Folder(), root + "/b");
+        // The next single click works as before.
+        QVERIFY(ClickFolder(window, root + "/b/y"));
+        QCOMPARE(window.Folder(), root + "/b/y");
+
+        // Enter opens the folder the keyboard has moved to.
+        auto* dir1 = window.findChild<QListWidget*>(QStringLiteral("Dir1"));
+        dir1->setCurrentRow(
+            static_cast<int>(FolderPaths(window).indexOf(QString::fromStdString(root))));
+        QTest::keyClick(dir1, Qt::Key_Return);
+        QCOMPARE(window.Folder(), root);
+        QVERIFY(window.isVisible());
+    }
+
     void changingTheDriveOpensItsMountPoint() {
         TempFolder tmp;
         Form3 window(Canonical(tmp.path()));
