@@ -42,3 +42,11 @@ std::string CreateTempOutputFile() {
     ::close(fd);
     return std::string(name.data());
 }
+
+void RemoveTempOutputFile(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return;
+    }
+    ::unlink(path.c_str());
+}

@@ -7,3 +7,7 @@
 // created exclusively, readable and writable by this user only. "" when it cannot be made
 // (a missing or read-only folder).
 std::string CreateTempOutputFile();
+
+// Deletes such a file when the program ends. Nothing happens for "" or a path that is not a
+// regular file (a folder, a pipe, a link); failures are silent.
+void RemoveTempOutputFile(const std::string& path);

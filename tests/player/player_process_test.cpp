@@ -271,6 +271,19 @@ TEST_F(TempOutputFile, EachCallMakesANewFile) {
     EXPECT_TRUE(fs::is_regular_file(first));
     EXPECT_TRUE(fs::is_regular_file(second));
     EXPECT_EQ(OutFiles(folder_).size(), 2u);
+
+    RemoveTempOutputFile(first);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+    RemoveTempOutputFile("");
+    RemoveTempOutputFile(first);  // already gone: no error
+    const std::string link = folder_ + "/OUTLINK.TMP";
+    fs::create_symlink(second, link);
+    RemoveTempOutputFile(link);
+    RemoveTempOutputFile(folder_);
+    EXPECT_TRUE(fs::exists(second));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_directory(folder_));
 }
 
 }  // namespace
