@@ -45,31 +45,6 @@ std::string FormatText(const RenderFormat& f) {
            std::to_string(f.BitsPerSample()) + "-bit";
 }
 
-// Hands the renderer's samples to the audio sink as it asks for them.
-class RendererDevice final : public QIODevice {
-public:
-    explicit RendererDevice(SoundRenderer& renderer) : renderer_(renderer) {}
-    bool isSequential() const override { return true; }
-    bool atEnd() const override { return renderer_.AtEnd(); }
-    qint64 bytesAvailable() const override {
-        return (renderer_.TotalFrames() - renderer_.RenderedFrames()) *
-               renderer_.Format().BytesPerFrame();
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const qint64 frameBytes = renderer_.Format().BytesPerFrame();
-        const std::size_t frames = static_cast<std::size_t>(maxSize / frameBytes);
-        return static_cast<qint64>(
-                   renderer_.Render(reinterpret_cast<unsigned char*>(data), frames)) *
-               frameBytes;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    SoundRenderer& renderer_;
-};
-
 class Playback {
 public:
     Playback(const PlayerOptions& options, SoundRenderer& renderer)
@@ -140,18 +115,15 @@ private:
 
     void Start() {
         if (sink_) {
-            source_ = std::make_unique<RendererDevice>(renderer_);
-            source_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
             QObject::connect(sink_.get(), &QAudioSink::stateChanged,
                              [this](QAudio::State state) { DeviceStateChanged(state); });
-            sink_->start(source_.get());
-            if (sink_->error() != QAudio::NoError) {
+            device_io_ = sink_->start();
+            if (device_io_ == nullptr || sink_->error() != QAudio::NoError) {
                 Fail("the audio device cannot be opened", kExitNoDevice);
                 return;
             }
-            // Backends differ in whether they report the end of the sound; the clock decides.
-            QObject::connect(&timer_, &QTimer::timeout, [this] { WatchDevice(); });
-            timer_.start(50);
+            QObject::connect(&timer_, &QTimer::timeout, [this] { FeedDevice(); });
+            timer_.start(kPaceIntervalMs);
         } else if (writingWave_ && !options_.realtime) {
             QObject::connect(&timer_, &QTimer::timeout, [this] { RenderFast(); });
             timer_.start(0);
@@ -211,34 +183,46 @@ private:
         return true;
     }
 
-    void DeviceStateChanged(QAudio::State state) {
-        if (finished_) {
-            return;
-        }
-        if (!renderer_.Failed().empty()) {
-            Fail(renderer_.Failed(), kExitBadFile);
-        } else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError &&
-                   sink_->error() != QAudio::UnderrunError) {
-            Fail("the audio device stopped playing", kExitBadFile);
-        } else if (state == QAudio::IdleState && renderer_.AtEnd()) {
-            End(KeyAction::None);
-        }
-    }
-
-    void WatchDevice() {
-        if (!renderer_.Failed().empty()) {
-            Fail(renderer_.Failed(), kExitBadFile);
-            return;
-        }
+    // Keeps the device's buffer full; once the song is all written, waits for it to be played.
+    void FeedDevice() {
+        const int frameBytes = renderer_.Format().BytesPerFrame();
         if (!renderer_.AtEnd()) {
+            const qsizetype frames = sink_->bytesFree() / frameBytes;
+            if (frames > 0) {
+                buffer_.resize(static_cast<std::size_t>(frames * frameBytes));
+                const std::size_t rendered =
+                    renderer_.Render(buffer_.data(), static_cast<std::size_t>(frames));
+                if (!renderer_.Failed().empty()) {
+                    Fail(renderer_.Failed(), kExitBadFile);
+                    return;
+                }
+                device_io_->write(reinterpret_cast<const char*>(buffer_.data()),
+                                  static_cast<qint64>(rendered) * frameBytes);
+            }
             return;
         }
         if (!drainClock_.isValid()) {
             drainClock_.start();
         }
+        // Devices differ in how they report the end of the sound: any sign, or time, ends it.
         const long long totalUs = renderer_.TotalFrames() * 1000000 / renderer_.Format().sampleRate;
-        if (sink_->processedUSecs() >= totalUs || drainClock_.elapsed() > kDeviceBufferMs + 1000) {
+        const long long bufferMs =
+            sink_->bufferSize() * 1000 / (renderer_.Format().sampleRate * frameBytes);
+        if (sink_->state() == QAudio::IdleState || sink_->processedUSecs() >= totalUs ||
+            drainClock_.elapsed() > 2 * bufferMs + 2000) {
             End(KeyAction::None);
+        }
+    }
+
+    void DeviceStateChanged(QAudio::State state) {
+        if (finished_) {
+            return;
+        }
+        if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError &&
+            sink_->error() != QAudio::UnderrunError) {
+            Fail("the audio device stopped playing", kExitBadFile);
+        } else if (state == QAudio::IdleState && renderer_.AtEnd()) {
+            End(KeyAction::None);  // the buffer has run dry after the last sample
         }
     }
 
@@ -331,8 +315,8 @@ private:
     WaveFile wave_;
     bool writingWave_ = false;
     QAudioDevice device_;
-    std::unique_ptr<RendererDevice> source_;  // outlives the sink that reads it
     std::unique_ptr<QAudioSink> sink_;
+    QIODevice* device_io_ = nullptr;  // owned by the sink
     std::unique_ptr<QSocketNotifier> keys_;
     StopKeyScanner scanner_;
     QTimer timer_;
