@@ -312,6 +312,34 @@ TEST_F(SpcPlayProgram, SwitchesWithoutAMatchingSettingChangeNothing) {
         << help.out;
 }
 
+TEST_F(SpcPlayProgram, MonoIsTheMixOfStereoAndEightBitKeepsTheHighByte) {
+    const QString spc = Fixture("tone.spc");
+    const auto render = [&](QStringList switches, const char* name) {
+        const QString wav = Path(name);
+        EXPECT_EQ(RunPlayer(switches + QStringList{QStringLiteral("--wave"), wav, spc}).exitCode,
+                  0);
+        return ReadWave(wav);
+    };
+    const Wave stereo = render({QStringLiteral("-z"), QStringLiteral("-r3")}, "stereo.wav");
+    const Wave mono = render({QStringLiteral("-r3")}, "mono.wav");
+    const Wave stereo8 =
+        render({QStringLiteral("-z"), QStringLiteral("-8"), QStringLiteral("-r3")}, "stereo8.wav");
+    ASSERT_TRUE(stereo.valid && mono.valid && stereo8.valid);
+    ASSERT_EQ(mono.Frames(), stereo.Frames());
+    ASSERT_EQ(stereo8.Frames(), stereo.Frames());
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < stereo.Frames(); ++i) {
+        const int left = static_cast<int>(std::lround(stereo.samples[0][i] * 32768));
+        const int right = static_cast<int>(std::lround(stereo.samples[1][i] * 32768));
+        const int mixed = static_cast<int>(std::lround(mono.samples[0][i] * 32768));
+        const int left8 = static_cast<int>(std::lround(stereo8.samples[0][i] * 128));
+        const int right8 = static_cast<int>(std::lround(stereo8.samples[1][i] * 128));
+        mismatches += mixed != (left + right) / 2;
+        mismatches += left8 != (left >> 8) || right8 != (right >> 8);
+    }
+    EXPECT_EQ(mismatches, 0u);
+}
+
 TEST_F(SpcPlayProgram, PrintsTheTagOrSaysThereIsNone) {
     const std::vector<std::string> tagLines = {
         "Song: Square Tone",
@@ -434,6 +462,11 @@ TEST_F(SpcPlayProgram, RefusesWhatItCannotPlayWithAMessage) {
     ASSERT_TRUE(spcfixture::WriteBytes(Path("header.spc").toStdString(), tone.substr(0, 0x100)));
     ASSERT_TRUE(spcfixture::WriteBytes(Path("noise.spc").toStdString(), noise));
     ASSERT_TRUE(spcfixture::WriteBytes(Path("game.zst").toStdString(), state));
+    {
+        QFile huge(Path("huge.spc"));  // sparse: no disk is filled
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.write(tone.data(), 0x100) == 0x100 &&
+                    huge.resize(17 * 1024 * 1024));
+    }
     ASSERT_EQ(mkdir(Path("folder.spc").toUtf8().constData(), 0755), 0);
     ASSERT_EQ(mkfifo(Path("pipe.spc").toUtf8().constData(), 0644), 0);
     const QString good = Fixture("good.spc");
@@ -450,6 +483,7 @@ TEST_F(SpcPlayProgram, RefusesWhatItCannotPlayWithAMessage) {
         {{Path("header.spc")}, {}, 1, "not a playable sound file: it is cut short (256 bytes"},
         {{Path("noise.spc")}, {}, 1, "not a playable sound file: it does not begin with"},
         {{Path("game.zst")}, {}, 1, "is a ZSNES save state, not a playable sound file"},
+        {{Path("huge.spc")}, {}, 1, "is too large to be a sound file"},
         {{Path("folder.spc")}, {}, 1, "is a folder, not a playable sound file"},
         {{Path("pipe.spc")}, {}, 1, "is not a regular file, not a playable sound file"},
         {{QStringLiteral("-k"), good}, {}, 2, "unknown switch \"-k\""},
