@@ -1,6 +1,7 @@
 #include "rom_chooser.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace {
 
@@ -22,7 +23,13 @@ std::string JoinFolderFile(const std::string& folder, const std::string& name) {
 }
 
 std::string ChooserTitle(const std::string& readTitle) {
-    std::string title = readTitle;
+    // Kept as the ROM list file will give it back: a stored value ends at its first NUL,
+    // CR or LF and is read without its outer blanks.
+    std::string title = readTitle.substr(0, readTitle.find_first_of(std::string_view("\0\r\n", 3)));
+    const std::size_t first = title.find_first_not_of(" \t");
+    title = first == std::string::npos
+                ? std::string()
+                : title.substr(first, title.find_last_not_of(" \t") - first + 1);
     for (char& c : title) {
         c = AsciiLower(c);
     }

@@ -13,7 +13,9 @@ inline constexpr std::string_view kInvalidHeader = "< Not a valid Header! >";
 std::string JoinFolderFile(const std::string& folder, const std::string& name);
 
 // The title the chooser keeps for the text it read (a ROM's internal title or the zip
-// notice): in lower case, or kInvalidHeader when that is "" or "0".
+// notice): cut at its first NUL, CR or LF and without outer blanks and tabs, so that the
+// ROM list file gives back the same text; in lower case, or kInvalidHeader when that is
+// "" or "0".
 std::string ChooserTitle(const std::string& readTitle);
 
 // The file name without its last four characters (no dot is looked for); "" for a name of

@@ -1,5 +1,9 @@
 #include "zip_handover.h"
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 bool IsZipName(std::string_view fileName) {
     if (fileName.size() < 3) {
         return false;
@@ -30,4 +34,25 @@ UnzipLaunch BuildUnzipLaunch(const std::string& unzipProgram, const std::string&
 
 UnpackedFileChoice AcceptUnpackedFile(const std::string& unzipFolder, const std::string& fileName) {
     return {unzipFolder + "/" + fileName, std::string(kZipHeaderNotice), fileName};
+}
+
+void DeleteUnpackedFiles(const std::string& unzipFolder) {
+    namespace fs = std::filesystem;
+    if (unzipFolder.empty()) {
+        return;
+    }
+    // Names first, removals after: the folder is not changed while it is being read.
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator it(unzipFolder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code ignored;
+        if (it->is_symlink(ignored) || !it->is_directory(ignored)) {
+            files.push_back(it->path());
+        }
+    }
+    for (const fs::path& file : files) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
 }

@@ -31,3 +31,7 @@ struct UnpackedFileChoice {
     std::string longName;  // Text13: the file name, extension kept
 };
 UnpackedFileChoice AcceptUnpackedFile(const std::string& unzipFolder, const std::string& fileName);
+
+// "Delete now.": removes every entry of the unzip folder that is not a folder (links are
+// removed, never followed); sub-folders and the folder itself stay. Failures are ignored.
+void DeleteUnpackedFiles(const std::string& unzipFolder);

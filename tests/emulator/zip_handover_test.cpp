@@ -1,8 +1,12 @@
 #include "zip_handover.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -42,6 +46,41 @@ TEST(ZipHandover, AcceptedFileKeepsItsExtension) {
     EXPECT_EQ(c.fullPath, "/home/u/.cache/Quorvane/GAME.SMC");
     EXPECT_EQ(c.title, "Cannot view headers from Zip Files.");
     EXPECT_EQ(c.longName, "GAME.SMC");
+}
+
+TEST(ZipHandover, DeleteUnpackedFilesEmptiesTheFolderOfFilesOnly) {
+    namespace fs = std::filesystem;
+    TempFolder tmp;
+    const std::string folder = tmp / "Quorvane";
+    const std::string outside = tmp / "outside";
+    fs::create_directories(folder + "/sub");
+    fs::create_directories(outside);
+    WriteFileBytes(folder + "/GAME.SMC", "rom");
+    WriteFileBytes(folder + "/my game.sfc", "rom");
+    WriteFileBytes(folder + "/.hidden", "x");
+    WriteFileBytes(folder + "/sub/INNER.SMC", "rom");
+    WriteFileBytes(outside + "/KEEP.SMC", "keep");
+    ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+    fs::create_symlink(outside, folder + "/link to folder");
+    fs::create_symlink(outside + "/KEEP.SMC", folder + "/link to file");
+    fs::create_symlink(folder + "/missing", folder + "/broken");
+
+    DeleteUnpackedFiles(folder);
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"sub"});
+    EXPECT_EQ(ReadFileBytes(folder + "/sub/INNER.SMC"), "rom");
+    EXPECT_EQ(ReadFileBytes(outside + "/KEEP.SMC"), "keep");  // links are not followed
+
+    // An empty folder, a missing one and no folder at all change nothing and do not fail.
+    DeleteUnpackedFiles(folder + "/sub/..");
+    DeleteUnpackedFiles(tmp / "missing");
+    DeleteUnpackedFiles("");
+    EXPECT_TRUE(fs::exists(folder + "/sub/INNER.SMC"));
+    EXPECT_TRUE(fs::is_directory(folder));
 }
 
 }  // namespace
