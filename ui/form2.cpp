@@ -1,10 +1,15 @@
 #include "form2.h"
 
+#include "companion.h"
 #include "form7.h"
+#include "form8.h"
+#include "process.h"
 #include "rom_chooser.h"
 #include "rom_header.h"
 #include "short_path.h"
 #include "twips.h"
+#include "unzip_folder.h"
+#include "user_dialogs.h"
 #include "zip_handover.h"
 
 #include <QPushButton>
@@ -80,13 +85,46 @@ void Form2::File1DblClick() {
     }
 }
 
-void Form2::Command3Click() {}
+void Form2::Command3Click() {
+    const std::string name = FileName();
+    if (name.empty()) {
+        return;
+    }
+    // Joined as "OKAY!!" joins them.
+    Label7 = ToShortPath(Folder() + "/" + name, dialogs_);
+    Label6 = LongFileName(name);
+    host_.AddToRomList({Label7, Label6, Text1 == kInvalidHeader ? Label6 : Text1});
+}
 
 void Form2::Command4Click() {
     Form7 info(boo, this);
     info.exec();
 }
 
-void Form2::Command5Click() {}
+void Form2::Command5Click() {
+    ShowUnpackedFiles();
+}
 
-void Form2::UnpackZip() {}
+void Form2::UnpackZip() {
+    const std::string folder = UnzipFolder();
+    if (!MakeUnzipFolder()) {
+        dialogs_.ShowMessage("Could not make the unzip folder " + folder, "Error!");
+        return;
+    }
+    zip = ToShortPath(boo, dialogs_);
+    const UnzipLaunch launch = BuildUnzipLaunch(
+        FindCompanion(std::string(kUnzipProgramName), host_.ProgramFolder()), zip, folder);
+    // Files unpacked before stay choosable when the unpacker is missing.
+    if (launch.program.empty() || !StartDetached(launch.program, launch.arguments)) {
+        dialogs_.ShowMessage("Could not start pkunzip", "Error!");
+    }
+    ShowUnpackedFiles();
+}
+
+// A file chosen there is the ROM: the chooser closes too.
+void Form2::ShowUnpackedFiles() {
+    Form8 contents(host_, dialogs_, this);
+    if (contents.exec() == QDialog::Accepted) {
+        accept();
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "locator_window.h"
+#include "rom_list.h"
 
 #include <string>
 
@@ -23,6 +24,10 @@ public:
     // The ROM list's next index.
     virtual std::string Label28() const = 0;
     virtual void SetLabel28(const std::string& count) = 0;
+    // Appends an entry to the ROM list and its file.
+    virtual void AddToRomList(const RomEntry& entry) = 0;
+    // Where the program and its companions are.
+    virtual std::string ProgramFolder() const = 0;
 };
 
 // "Please select a Rom.": picks a ROM image for the emulator. A click on a file reads its
@@ -57,6 +62,7 @@ private:
     void Command5Click();
     // A double-click on a zip archive: unpack it and show its files.
     void UnpackZip();
+    void ShowUnpackedFiles();
 
     RomChooserHost& host_;
     UserDialogs& dialogs_;

@@ -31,12 +31,16 @@ public:
     void SetText13(const std::string& longName) override { text13 = longName; }
     std::string Label28() const override { return label28; }
     void SetLabel28(const std::string& count) override { label28 = count; }
+    void AddToRomList(const RomEntry& entry) override { added.push_back(entry); }
+    std::string ProgramFolder() const override { return programFolder; }
 
     std::string text1 = "Rom File";
     std::string text2;
     std::string text12;
     std::string text13;
     std::string label28;
+    std::vector<RomEntry> added;
+    std::string programFolder;
 };
 
 // A small LoROM image: the internal title at 0x7FC0 and complement and checksum words

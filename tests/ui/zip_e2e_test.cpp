@@ -1,0 +1,206 @@
+// A zip archive double-clicked in the ROM chooser, unpacked by the real unzip companion.
+
+#include "form2.h"
+#include "form8.h"
+#include "recording_dialogs.h"
+#include "romlist_support.h"
+#include "temp_folder.h"
+#include "twips.h"
+
+#include <QListWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <zip.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small LoROM image with its internal title and a header that passes the checksum test.
+std::string RomImage(const std::string& title) {
+    std::string bytes(0x8400, '\0');
+    std::string padded = title;
+    padded.resize(21, ' ');
+    bytes.replace(0x7FC0, 21, padded);
+    bytes[0x7FDE] = '\xFF';
+    bytes[0x7FDF] = '\xFF';
+    return bytes;
+}
+
+struct Member {
+    std::string name;
+    std::string bytes;
+};
+
+bool MakeArchive(const std::string& path, const std::vector<Member>& members) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr) {
+        return false;
+    }
+    for (const Member& m : members) {
+        zip_source_t* source = zip_source_buffer(archive, m.bytes.data(), m.bytes.size(), 0);
+        if (source == nullptr || zip_file_add(archive, m.name.c_str(), source, 0) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+QListWidget* File1(const QWidget* window) {
+    return window->findChild<QListWidget*>(QStringLiteral("File1"));
+}
+
+bool Show(QWidget& window) {
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+}  // namespace
+
+class ZipE2eTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApplyApplicationFont(); }
+
+    void init() {
+        cache_ = std::make_unique<TempFolder>();
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache_->path()));
+        folder_ = cache_->path() + "/Quorvane";
+        roms_ = std::make_unique<TempFolder>();
+        // Blanks and shell characters in the name reach the unpacker as one argument.
+        archive_ = *roms_ / "my games; echo $(id).zip";
+        const std::vector<Member> members = {{"Sky Racer.smc", RomImage("SKY RACER")},
+                                             {"STARPILOT.SFC", RomImage("STAR PILOT")}};
+        QVERIFY(MakeArchive(archive_, members));
+        path_ = qgetenv("PATH");
+    }
+    void cleanup() {
+        qputenv("PATH", path_);
+        cache_.reset();
+        roms_.reset();
+    }
+
+    void doubleClickedArchiveIsUnpackedAndAFileChosenFromIt() {
+        FakeMainWindow main;
+        main.text2 = roms_->path();
+        main.programFolder = QUORVANE_PROGRAM_DIR;
+        RecordingDialogs dialogs;
+        Form2 chooser(main, dialogs);
+        QVERIFY(Show(chooser));
+        QVERIFY(!fs::exists(folder_));
+
+        QStringList refreshed;
+        int seen = 0;
+        const std::string folder = folder_;
+        WhenModal<Form8>(
+            &chooser,
+            [&, folder](Form8* contents) {
+                // The unpacker runs on its own; wait (bounded) until both files are there.
+                for (int i = 0; i < 1000 && !(fs::exists(folder + "/Sky Racer.smc") &&
+                                              fs::exists(folder + "/STARPILOT.SFC"));
+                     ++i) {
+                    QTest::qWait(10);
+                }
+                Click(contents, "Command1");
+                refreshed = Rows(File1(contents));
+                if (!QTest::qWaitForWindowExposed(contents) ||
+                    !ClickName(File1(contents), "Sky Racer.smc", true)) {
+                    contents->reject();
+                }
+            },
+            &seen);
+        QVERIFY(ClickName(File1(&chooser), "my games; echo $(id).zip", true));
+        QCOMPARE(seen, 1);
+        QCOMPARE(chooser.zip, archive_);
+        QCOMPARE(refreshed,
+                 (QStringList{QStringLiteral("Sky Racer.smc"), QStringLiteral("STARPILOT.SFC")}));
+        QCOMPARE(ReadFileBytes(folder_ + "/Sky Racer.smc"), RomImage("SKY RACER"));
+
+        // Both windows are closed and the main window holds the unpacked file.
+        QVERIFY(!chooser.isVisible());
+        QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        QCOMPARE(main.text1, folder_ + "/Sky Racer.smc");
+        QCOMPARE(main.text12, std::string("Cannot view headers from Zip Files."));
+        QCOMPARE(main.text13, std::string("Sky Racer.smc"));
+        QCOMPARE(main.label28, std::string("0"));
+        QCOMPARE(main.text2, roms_->path());
+        QVERIFY(dialogs.messages.empty());
+        QVERIFY(fs::exists(archive_));
+
+        // "Delete now." and "Refresh" leave an empty list and an empty folder.
+        Form8 again(main, dialogs);
+        QCOMPARE(Rows(File1(&again)).size(), 2);
+        Click(&again, "Command3");
+        Click(&again, "Command1");
+        QCOMPARE(File1(&again)->count(), 0);
+        QVERIFY(fs::is_empty(folder_));
+    }
+
+    void missingUnpackerLeavesTheProgramRunningWithAMessage() {
+        TempFolder empty;
+        qputenv("PATH", QByteArray::fromStdString(empty.path()));
+        fs::create_directories(folder_);
+        WriteFileBytes(folder_ + "/EARLIER.SMC", "rom");  // unpacked before
+        FakeMainWindow main;
+        main.text2 = roms_->path();
+        main.programFolder = empty.path();
+        RecordingDialogs dialogs;
+        Form2 chooser(main, dialogs);
+        QVERIFY(Show(chooser));
+
+        QStringList listed;
+        int seen = 0;
+        WhenModal<Form8>(
+            &chooser,
+            [&listed](Form8* contents) {
+                listed = Rows(File1(contents));
+                Click(contents, "Command2");
+            },
+            &seen);
+        QVERIFY(ClickName(File1(&chooser), "my games; echo $(id).zip", true));
+        QCOMPARE(dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(dialogs.messages[0].text, std::string("Could not start pkunzip"));
+        QCOMPARE(dialogs.messages[0].title, std::string("Error!"));
+        // The files unpacked earlier can still be chosen; the chooser is still there.
+        QCOMPARE(seen, 1);
+        QCOMPARE(listed, QStringList{QStringLiteral("EARLIER.SMC")});
+        QVERIFY(chooser.isVisible());
+        QCOMPARE(main.text1, std::string("Rom File"));
+    }
+
+    void unzipFolderThatCannotBeMadeLeavesTheProgramRunningWithAMessage() {
+        WriteFileBytes(cache_->path() + "/file", "not a folder");
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache_->path() + "/file"));
+        FakeMainWindow main;
+        main.text2 = roms_->path();
+        main.programFolder = QUORVANE_PROGRAM_DIR;
+        RecordingDialogs dialogs;
+        Form2 chooser(main, dialogs);
+        QVERIFY(Show(chooser));
+        int seen = 0;
+        WhenModal<Form8>(
+            &chooser, [](Form8* contents) { contents->reject(); }, &seen);
+        QVERIFY(ClickName(File1(&chooser), "my games; echo $(id).zip", true));
+        QCOMPARE(dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(dialogs.messages[0].text,
+                 "Could not make the unzip folder " + cache_->path() + "/file/Quorvane");
+        QCOMPARE(seen, 0);
+        QVERIFY(chooser.isVisible());
+    }
+
+private:
+    std::unique_ptr<TempFolder> cache_;
+    std::unique_ptr<TempFolder> roms_;
+    std::string folder_;
+    std::string archive_;
+    QByteArray path_;
+};
+
+QTEST_MAIN(ZipE2eTest)
+#include "zip_e2e_test.moc"
