@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,21 +155,35 @@ std::string ReadIniValue(const std::string& path, const std::string& section,
 void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value) {
     const std::string trimmed = TrimSpaces(path);
-    const FileText file = ReadWholeFile(trimmed);
-    // A file that exists but cannot be read is left alone: rewriting it would lose its keys.
-    if (file.state == FileState::kUnusable) {
+    std::optional<IniDocument> document = IniDocument::LoadForChange(trimmed);
+    if (!document) {
         return;
     }
-    IniDocument document = IniDocument::FromText(file.text);
-    document.Set(section, key, value);
-    if (document.ToText() == file.text) {
-        return;
+    const std::string before = document->ToText();
+    document->Set(section, key, value);
+    if (document->ToText() != before) {
+        document->Save(trimmed);
     }
-    document.Save(trimmed);
 }
 
 std::string CutAtNul(const std::string& text) {
     return text.substr(0, text.find('\0'));
+}
+
+std::optional<std::size_t> ParseIniCount(const std::optional<std::string>& text) {
+    if (!text || text->empty()) {
+        return std::nullopt;
+    }
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    std::size_t value = 0;
+    for (const char c : *text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        const auto digit = static_cast<std::size_t>(c - '0');
+        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    }
+    return value;
 }
 
 IniDocument IniDocument::FromText(std::string text) {
@@ -199,6 +214,14 @@ IniDocument IniDocument::Load(const std::string& path) {
     FileText file = ReadWholeFile(path);
     if (file.state != FileState::kRegular) {
         return {};
+    }
+    return FromText(std::move(file.text));
+}
+
+std::optional<IniDocument> IniDocument::LoadForChange(const std::string& path) {
+    FileText file = ReadWholeFile(path);
+    if (file.state == FileState::kUnusable) {
+        return std::nullopt;
     }
     return FromText(std::move(file.text));
 }

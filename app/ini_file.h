@@ -22,6 +22,10 @@ void WriteIniValue(const std::string& path, const std::string& section, const st
 // The text before the first NUL; the whole text when it holds none.
 std::string CutAtNul(const std::string& text);
 
+// A count key such as a list's "#" as a number: none when it is not all decimal digits.
+// Leading zeros are allowed; a number too large for the type saturates.
+std::optional<std::size_t> ParseIniCount(const std::optional<std::string>& text);
+
 // A parsed copy of one INI file, for operations that look up or change many keys at once:
 // the file is read once and written once. Lines that no change touches stay byte for byte.
 class IniDocument {
@@ -29,6 +33,9 @@ public:
     static IniDocument FromText(std::string text);
     // Empty when the file is missing, not a regular file, or cannot be read.
     static IniDocument Load(const std::string& path);
+    // The file parsed for a change that will be saved over it: empty when the file is
+    // missing, none when it exists but cannot be read, as saving would lose what it holds.
+    static std::optional<IniDocument> LoadForChange(const std::string& path);
 
     std::optional<std::string> Value(const std::string& section, const std::string& key) const;
     // Same rules as WriteIniValue: replace in place, append to the section, or append the

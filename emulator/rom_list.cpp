@@ -18,43 +18,6 @@ constexpr const char* kCount = "#";
 constexpr const char* kLongNames = "Longfilename";
 constexpr const char* kTitles = "Header";
 
-// The count key as a number; none when it is not all decimal digits. Leading zeros are
-// allowed and numbers too large for the type saturate: the keys present bound the load.
-std::optional<std::size_t> ParseCount(const std::optional<std::string>& text) {
-    if (!text || text->empty()) {
-        return std::nullopt;
-    }
-    std::size_t value = 0;
-    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
-    for (const char c : *text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        const std::size_t digit = static_cast<std::size_t>(c - '0');
-        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-    }
-    return value;
-}
-
-// The file parsed for a change, or none when it exists but could not be read: writing
-// the parsed copy would then lose what the file holds.
-std::optional<IniDocument> LoadForChange(const std::string& file) {
-    IniDocument document = IniDocument::Load(file);
-    if (!document.ToText().empty()) {
-        return document;
-    }
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (status.type() == fs::file_type::not_found) {
-        return document;
-    }
-    if (!error && status.type() == fs::file_type::regular && fs::file_size(file, error) == 0 &&
-        !error) {
-        return document;
-    }
-    return std::nullopt;
-}
-
 void SaveChanged(const std::string& file, const std::optional<IniDocument>& document) {
     if (document) {
         document->Save(file);
@@ -65,7 +28,7 @@ void SaveChanged(const std::string& file, const std::optional<IniDocument>& docu
 
 RomList LoadRomList(const std::string& file) {
     const IniDocument document = IniDocument::Load(file);
-    const std::optional<std::size_t> count = ParseCount(document.Value(kCountSection, kCount));
+    const std::optional<std::size_t> count = ParseIniCount(document.Value(kCountSection, kCount));
 
     RomList list;
     std::size_t lastFilled = 0;  // one past the last index holding any text
@@ -102,7 +65,7 @@ RomList AddRomEntry(const std::string& file, RomList list, const RomEntry& entry
     list.titles.push_back(entry.title);
     list.longNames.push_back(entry.longName);
 
-    std::optional<IniDocument> document = LoadForChange(file);
+    std::optional<IniDocument> document = IniDocument::LoadForChange(file);
     if (document) {
         const std::string key = std::to_string(n);
         document->Set(kTitles, key, entry.title);
@@ -126,7 +89,7 @@ RomList DeleteRomEntry(const std::string& file, RomList list, std::size_t row) {
     list.longNames.erase(list.longNames.begin() + static_cast<std::ptrdiff_t>(row));
     list.titles.erase(list.titles.begin() + static_cast<std::ptrdiff_t>(row));
 
-    std::optional<IniDocument> document = LoadForChange(file);
+    std::optional<IniDocument> document = IniDocument::LoadForChange(file);
     if (document) {
         // Section by section, from the highest index down, as the list has always been stored.
         const auto writeSection = [&](const char* section, const std::vector<std::string>& values) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -17,23 +16,6 @@ namespace fs = std::filesystem;
 constexpr const char* kPlays = "Plays";
 constexpr const char* kNames = "Real Name";
 constexpr const char* kCount = "#";
-
-// "#" as a number; none when it is not all decimal digits. Too large saturates.
-std::optional<std::size_t> ParseCount(const std::optional<std::string>& text) {
-    if (!text || text->empty()) {
-        return std::nullopt;
-    }
-    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
-    std::size_t value = 0;
-    for (const char c : *text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        const auto digit = static_cast<std::size_t>(c - '0');
-        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-    }
-    return value;
-}
 
 // No file holds more keys than it has lines.
 std::size_t LineCount(const IniDocument& document) {
@@ -52,30 +34,11 @@ std::string AsStored(const std::string& value) {
     return std::string(cut.substr(first, cut.find_last_not_of(" \t") - first + 1));
 }
 
-// The file parsed for a change, or none when it exists but could not be read: saving the
-// parsed copy would then lose what the file holds.
-std::optional<IniDocument> LoadForChange(const std::string& file) {
-    IniDocument document = IniDocument::Load(file);
-    if (!document.ToText().empty()) {
-        return document;
-    }
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (status.type() == fs::file_type::not_found) {
-        return document;
-    }
-    if (!error && status.type() == fs::file_type::regular && fs::file_size(file, error) == 0 &&
-        !error) {
-        return document;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 Playlist LoadPlaylist(const std::string& file) {
     const IniDocument document = IniDocument::Load(file);
-    const std::optional<std::size_t> count = ParseCount(document.Value(kPlays, kCount));
+    const std::optional<std::size_t> count = ParseIniCount(document.Value(kPlays, kCount));
     std::optional<std::size_t> lastKey;
     if (count) {
         const std::size_t lines = LineCount(document);
@@ -110,7 +73,7 @@ Playlist AddPlaylistEntry(const std::string& file, Playlist list, const std::str
     list.paths.push_back(storedPath);
     list.names.push_back(storedName);
 
-    if (std::optional<IniDocument> document = LoadForChange(file)) {
+    if (std::optional<IniDocument> document = IniDocument::LoadForChange(file)) {
         const std::string key = std::to_string(k);
         document->Set(kNames, key, storedName);
         document->Set(kPlays, key, storedPath);
@@ -131,7 +94,7 @@ Playlist DeletePlaylistEntry(const std::string& file, Playlist list, std::size_t
     list.paths.erase(list.paths.begin() + static_cast<std::ptrdiff_t>(row));
     list.names.erase(list.names.begin() + static_cast<std::ptrdiff_t>(row));
 
-    if (std::optional<IniDocument> document = LoadForChange(file)) {
+    if (std::optional<IniDocument> document = IniDocument::LoadForChange(file)) {
         const auto writeSection = [&](const char* section, const std::vector<std::string>& values) {
             for (std::size_t k = top + 1; k-- > 0;) {
                 document->Set(section, std::to_string(k), k < values.size() ? values[k] : "");
