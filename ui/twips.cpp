@@ -41,7 +41,12 @@ void CentreOnScreen(QWidget* window) {
 }
 
 void ApplyApplicationFont() {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
+    // The layouts are those of a narrow 8-point face of their day ("MS Sans Serif"); a
+    // narrow sans face of the same height keeps every caption inside its box.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
     QApplication::setFont(font);
 }

@@ -1,0 +1,408 @@
+#include "form1.h"
+
+#include "form1_controls.h"
+#include "form1_parts.h"
+#include "settings.h"
+#include "twips.h"
+#include "user_dialogs.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QSlider>
+
+#include <algorithm>
+
+// Outside any namespace, as the resource initialiser requires.
+static void InitQuorvaneResources() {
+    Q_INIT_RESOURCE(quorvane);
+}
+
+namespace form1 {
+
+QString WithoutAccessKey(const QString& caption) {
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
+            ++i;  // "&&" stands for one "&"
+        }
+        plain.append(caption[i]);
+    }
+    return plain;
+}
+
+OptionCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, int left,
+                          int top, int width, int height) {
+    return Caption(Place(new OptionCheckBox(parent), name, left, top, width, height), caption);
+}
+
+QFont CourierFont(double points, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                      QStringLiteral("DejaVu Sans Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void SetColours(QWidget* widget, const QColor& background, const QColor& text) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button}) {
+        palette.setColor(role, background);
+    }
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        palette.setColor(role, text);
+    }
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetTextColour(QWidget* widget, const QColor& text) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    widget->setPalette(palette);
+}
+
+}  // namespace form1
+
+using namespace form1;
+
+namespace {
+
+const QString kFullTitle =
+    QStringLiteral("             Quorvane Frontend for zSNES and SPCPlay.  Version 2.3");
+const QString kMinimisedTitle = QStringLiteral("Quorvane");
+// Label22's value once the window has been activated.
+const std::string kSoundsAllowed = "1";
+
+// Colours are stored as the settings file writes them: blue * 65536 + green * 256 + red.
+QColor ColourFromStored(int colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+QLabel* HiddenPicture(QWidget* parent, const char* name, const QString& resource) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setPixmap(QPixmap(resource));
+    label->hide();
+    return label;
+}
+
+// The menu pictures have the menu grey of their day as background; here it is keyed out
+// so they sit on whatever colour the menu has.
+QIcon MenuPicture(const QLabel* picture) {
+    QPixmap pixmap = picture->pixmap();
+    if (!pixmap.isNull()) {
+        pixmap.setMask(pixmap.createMaskFromColor(QColor(192, 192, 192), Qt::MaskInColor));
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+Form1::Form1(const FileLocations& locations, UserDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent),
+      locations_(locations),
+      dialogs_(dialogs),
+      sounds_(QStringLiteral(":/sounds/wave1.wav"), QStringLiteral(":/sounds/wave2.wav")) {
+    InitQuorvaneResources();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(kFullTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/quorvane.bmp")));
+    CreateWidgets();
+    ConnectWidgets();
+    FormLoad();
+}
+
+Form1::~Form1() = default;
+
+void Form1::CreateWidgets() {
+    SSTab1 = new TabControl(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setFixedSize(Twips(7455), Twips(5055));
+    setCentralWidget(SSTab1);
+    QWidget* emulatorTab =
+        SSTab1->AddSurface(QStringLiteral("Zsnes Front"), QStringLiteral("EmulatorSurface"));
+    QWidget* playerTab =
+        SSTab1->AddSurface(QStringLiteral("SPC Play Front"), QStringLiteral("PlayerSurface"));
+    QWidget* extrasTab =
+        SSTab1->AddSurface(QStringLiteral("Extras"), QStringLiteral("ExtrasSurface"));
+    CreateEmulatorTab(emulatorTab);
+    CreateRomListControls(emulatorTab);
+    CreatePlayerTab(playerTab);
+    CreateExtrasTab(extrasTab);
+
+    imOpen = HiddenPicture(this, "imOpen", QStringLiteral(":/pictures/imOpen.bmp"));
+    imSave = HiddenPicture(this, "imSave", QStringLiteral(":/pictures/imSave.bmp"));
+    imPrint = HiddenPicture(this, "imPrint", QStringLiteral(":/pictures/imPrint.bmp"));
+    imprintsetup =
+        HiddenPicture(this, "imprintsetup", QStringLiteral(":/pictures/imprintsetup.bmp"));
+
+    CreateMenus();
+    // The tab control keeps its size; the menu bar sits above it.
+    setFixedSize(Twips(7455), menuBar()->sizeHint().height() + Twips(5055));
+}
+
+void Form1::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MenuBar"));
+    mnuMenu = bar->addMenu(QStringLiteral("Menu"));
+    mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
+    auto item = [](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    mnuzsnes = item(mnuMenu, "mnuzsnes", QStringLiteral("&Zsnes"));
+    mnuspc = item(mnuMenu, "mnuspc", QStringLiteral("&SPCPlay"));
+    mnuextra = item(mnuMenu, "mnuextra", QStringLiteral("&Extras"));
+    sep0 = mnuMenu->addSeparator();
+    sep0->setObjectName(QStringLiteral("sep0"));
+    mnuquit = item(mnuMenu, "mnuquit", QStringLiteral("E&xit"));
+    Aboutt = bar->addAction(QStringLiteral("&About"));
+    Aboutt->setObjectName(QStringLiteral("Aboutt"));
+
+    // The right-click menus are never on the bar.
+    popup = new QMenu(QStringLiteral("popup"), this);
+    popup->setObjectName(QStringLiteral("popup"));
+    mnuAbout = item(popup, "mnuAbout", QStringLiteral("&About"));
+    mnupopup3 = new QMenu(QStringLiteral("Popup3"), this);
+    mnupopup3->setObjectName(QStringLiteral("mnupopup3"));
+    mnudel2 = item(mnupopup3, "mnudel2", QStringLiteral("Delete"));
+    mnupopup2 = new QMenu(QStringLiteral("Popup2"), this);
+    mnupopup2->setObjectName(QStringLiteral("mnupopup2"));
+    mnudel = item(mnupopup2, "mnudel", QStringLiteral("Delete"));
+}
+
+void Form1::ConnectWidgets() {
+    connect(mnuzsnes, &QAction::triggered, this, &Form1::mnuzsnesClick);
+    connect(mnuspc, &QAction::triggered, this, &Form1::mnuspcClick);
+    connect(mnuextra, &QAction::triggered, this, &Form1::mnuextraClick);
+    connect(mnuquit, &QAction::triggered, this, &Form1::mnuquitClick);
+    connect(Aboutt, &QAction::triggered, this, &Form1::AbouttClick);
+    connect(mnuAbout, &QAction::triggered, this, &Form1::mnuAboutClick);
+    connect(mnudel2, &QAction::triggered, this, &Form1::Mnudel2Click);
+    connect(mnudel, &QAction::triggered, this, &Form1::MnudelClick);
+    connect(SSTab1, &QTabWidget::currentChanged, this, &Form1::SSTab1Click);
+
+    for (int tab = 0; tab < SSTab1->count(); ++tab) {
+        SSTab1->Surface(tab)->installEventFilter(this);
+    }
+    // The controls with the "About" right-click menu.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             Label1,  Check1,  Check2,  Check3,  Check4,  Check5,  Check6,
+             Check7,  Check8,  Check9,  Check10, Check11, Check12, Check13,
+             Check14, Check15, Check16, Check17, Check18, Check19}) {
+        control->installEventFilter(this);
+    }
+    // Lists get their mouse presses on the viewport.
+    for (QListWidget* list : {fullpathname, longfile, header, List1, List2}) {
+        list->viewport()->installEventFilter(this);
+    }
+    for (QLabel* clickable : {Label19, Label23, Label31, Picture2, Picture3, Picture4}) {
+        clickable->installEventFilter(this);
+    }
+
+    ConnectEmulatorTab();
+    ConnectRomListControls();
+    ConnectPlayerTab();
+    ConnectExtrasTab();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseMove) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) {
+        return false;
+    }
+    const bool rightPress = type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton;
+    const QPoint global = mouse->globalPosition().toPoint();
+
+    for (int tab = 0; tab < SSTab1->count(); ++tab) {
+        if (widget != SSTab1->Surface(tab)) {
+            continue;
+        }
+        // Presses and moves that a control passes on are not the surface's own.
+        if (widget->childAt(mouse->position().toPoint()) != nullptr) {
+            return false;
+        }
+        if (rightPress) {
+            ShowMenu(popup, global);
+            return true;
+        }
+        if (type == QEvent::MouseMove) {
+            PlaceRomInformationWindow();
+        }
+        return false;
+    }
+
+    if (rightPress) {
+        if (widget == fullpathname->viewport() || widget == longfile->viewport() ||
+            widget == header->viewport()) {
+            ShowMenu(mnupopup3, global);
+            return true;  // the right button leaves the selection alone
+        }
+        if (widget == List1->viewport() || widget == List2->viewport()) {
+            ShowMenu(mnupopup2, global);
+            return true;
+        }
+        if (widget == Label1 || qobject_cast<OptionCheckBox*>(widget) != nullptr) {
+            if (!widget->isEnabled()) {
+                return false;
+            }
+            ShowMenu(popup, global);
+            return true;
+        }
+    }
+
+    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
+        widget->rect().contains(mouse->position().toPoint())) {
+        const std::pair<QLabel*, void (Form1::*)()> clicks[] = {
+            {Label19, &Form1::Label19Click},   {Label23, &Form1::Label23Click},
+            {Label31, &Form1::Label31Click},   {Picture2, &Form1::Picture2Click},
+            {Picture3, &Form1::Picture3Click}, {Picture4, &Form1::Picture4Click},
+        };
+        for (const auto& [label, handler] : clicks) {
+            if (widget == label) {
+                (this->*handler)();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Form1::ShowMenu(QMenu* menu, const QPoint& globalPosition) {
+    menu->popup(globalPosition);
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        FormResize();
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FormActivate();
+    }
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        FormResize();
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    FormUnload();
+    event->accept();
+}
+
+void Form1::SetMenuPictures() {
+    mnuzsnes->setIcon(MenuPicture(imOpen));
+    mnuspc->setIcon(MenuPicture(imSave));
+    mnuextra->setIcon(MenuPicture(imPrint));
+    mnuquit->setIcon(MenuPicture(imprintsetup));
+}
+
+void Form1::FormLoad() {
+    // The picture list starts in the process's folder, as a file list control does.
+    ShowPictureFolder(QDir::currentPath().toStdString());
+    SetMenuPictures();
+    TimeMinutes = 0;
+    TimeSeconds = 0;
+    TimeTotal = 0;
+    CentreOnScreen(this);
+    RestoreSettings();
+}
+
+void Form1::FormActivate() {
+    Label22 = kSoundsAllowed;
+    Label1->setText(QString::number(Slider2->value()) + QStringLiteral(" % to execute"));
+}
+
+void Form1::FormResize() {
+    if (isMinimized()) {
+        setWindowTitle(kMinimisedTitle);
+        return;
+    }
+    CentreOnScreen(this);
+    setWindowTitle(kFullTitle);
+}
+
+void Form1::FormUnload() {
+    SaveSettingsFile();
+    DeleteFileQuietly(Text9);
+    emit Unloaded();
+}
+
+void Form1::SSTab1Click() {
+    if (Check26->Value() == 1) {
+        PlayUiSound(UiSounds::Sound::TabChange);
+    }
+}
+
+void Form1::mnuzsnesClick() {
+    SSTab1->setCurrentIndex(0);
+}
+
+void Form1::mnuspcClick() {
+    SSTab1->setCurrentIndex(1);
+}
+
+void Form1::mnuextraClick() {
+    SSTab1->setCurrentIndex(2);
+}
+
+void Form1::mnuquitClick() {
+    close();
+}
+
+void Form1::AbouttClick() {
+    ShowAbout();
+}
+
+void Form1::mnuAboutClick() {
+    ShowAbout();
+}
+
+void Form1::Label19Click() {
+    ShowAbout();
+}
+
+void Form1::ShowAbout() {}
+
+void Form1::PlaceRomInformationWindow() {}
+
+void Form1::OptionChanged() {
+    if (quietChanges_ == 0 && Check26->Value() == 1 && Label22 == kSoundsAllowed) {
+        PlayUiSound(UiSounds::Sound::OptionChange);
+    }
+}
+
+void Form1::PlayUiSound(UiSounds::Sound sound) {
+    sounds_.Play(sound);
+}
+
+void Form1::SetLoopColour(int colour) {
+    loopColour_ = colour;
+    SetTextColour(Label23, ColourFromStored(colour));
+}

@@ -1,0 +1,351 @@
+#pragma once
+
+#include "file_locations.h"
+#include "sounds.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <string>
+
+class OptionCheckBox;
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+class TabControl;
+class UserDialogs;
+
+// The main window: three tabs of options and lists for the emulator, the sound-file
+// player and the extras. Its controls are the settings: the Load step restores them from
+// the settings file, closing the window saves them.
+//
+// Controls carry the names the rest of the program knows them by, as members and as
+// objectName. Fields that the user never sees are plain texts. Handlers are named after
+// the control and the event; the ones still empty are the places where the ROM chooser,
+// the locators, the ROM list, the playlist, the timed run, the picture browser and the
+// About window plug in.
+class Form1 final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    Form1(const FileLocations& locations, UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    const FileLocations& Locations() const { return locations_; }
+    UserDialogs& Dialogs() { return dialogs_; }
+    UiSounds& Sounds() { return sounds_; }
+
+    // ---- shell (form1.cpp)
+    void FormLoad();
+    void FormActivate();
+    void FormResize();
+    void FormUnload();
+    void SSTab1Click();
+    void mnuzsnesClick();
+    void mnuspcClick();
+    void mnuextraClick();
+    void mnuquitClick();
+    void AbouttClick();
+    void mnuAboutClick();
+    void Label19Click();
+    // The common click step of the option boxes: sound 2 when the sounds box is ticked and
+    // the window has been activated.
+    void OptionChanged();
+    // Hook: opens the About window (modal).
+    void ShowAbout();
+    // Hook: puts an open ROM Information window beside this one.
+    void PlaceRomInformationWindow();
+    // Hooks: "Delete" of the ROM list's and of the playlist's right-click menus.
+    void Mnudel2Click();
+    void MnudelClick();
+
+    // The loop switch is the colour of Label23: 255 (red) on, 8421504 (grey) off.
+    int LoopColour() const { return loopColour_; }
+    void SetLoopColour(int colour);
+
+    // ---- emulator tab (form1_emulator_tab.cpp)
+    void Combo1Click();
+    void ApplyVideoMode(const std::string& videoMode);
+    void Check1Click();
+    void Check2Click();
+    void Check3Click();
+    void Check4Click();
+    void Check5Click();
+    void Check6Click();
+    void Check7Click();
+    void Check8Click();
+    void Check9Click();
+    void Check10Click();
+    void Check11Click();
+    void Check12Click();
+    void Check13Click();
+    void Check14Click();
+    void Check15Click();
+    void Check16Click();
+    void Check20Click();
+    void Check21Click();
+    void Check22Click();
+    void Check23Click();
+    void Check24Click();
+    void Check25Click();
+    void Slider2Scroll();
+    void Slider3Change();
+    // "Run zSNES": builds the switch string from the options and starts the emulator.
+    void Command1Click();
+    void RunZsnes();
+    // Hook: opens the ROM chooser.
+    void Command2Click();
+    // Hook: locates the emulator program.
+    void Command3Click();
+
+    // ---- ROM list on the emulator tab (form1_romlist.cpp)
+    void Option5Click();
+    void Option6Click();
+    void Option7Click();
+    // Hooks: "Add", "Clear", "DEL", and a click in one of the three lists.
+    void Command13Click();
+    void Command4Click();
+    void Command9Click();
+    void fullpathnameClick();
+    void longfileClick();
+    void headerClick();
+    // Hook: reads the ROM list file into the three lists and sets Label28.
+    void LoadRomListIntoLists();
+
+    // ---- player tab (form1_player_tab.cpp)
+    void Check17Click();
+    void Check18Click();
+    void Check19Click();
+    void Option3Click();
+    void Option4Click();
+    // Hooks for the player, the playlist and the timed run.
+    void Command5Click();
+    void Command6Click();
+    void Command10Click();
+    void Command7Click();
+    void Command8Click();
+    void Command11Click();
+    void List1Click();
+    void List2Click();
+    void List1DblClick();
+    void List2DblClick();
+    void Label31Click();
+    void Label23Click();
+    void Picture2Click();
+    void Picture3Click();
+    void Picture4Click();
+    void Text10Change();
+    void Text11Change();
+    void Timer2Timer();
+    void Timer3Timer();
+    // Hook: reads the playlist file into List1 and List2.
+    void LoadPlaylistIntoLists();
+    // Hook: sets the play-time numbers and Label9 from Text10 and Text11.
+    void RecomputePlayTime();
+
+    // ---- extras tab (form1_extras_tab.cpp)
+    void Check26Click();
+    // Hooks for the picture browser.
+    void Command12Click();
+    void File1Click();
+    // Hook: shows the bitmap files of a folder in File1.
+    void ShowPictureFolder(const std::string& folder);
+
+    // ---- the window
+    TabControl* SSTab1 = nullptr;
+    QMenu* mnuMenu = nullptr;
+    QAction* mnuzsnes = nullptr;
+    QAction* mnuspc = nullptr;
+    QAction* mnuextra = nullptr;
+    QAction* sep0 = nullptr;
+    QAction* mnuquit = nullptr;
+    QAction* Aboutt = nullptr;
+    QMenu* popup = nullptr;
+    QAction* mnuAbout = nullptr;
+    QMenu* mnupopup3 = nullptr;
+    QAction* mnudel2 = nullptr;
+    QMenu* mnupopup2 = nullptr;
+    QAction* mnudel = nullptr;
+    QLabel* imOpen = nullptr;
+    QLabel* imSave = nullptr;
+    QLabel* imPrint = nullptr;
+    QLabel* imprintsetup = nullptr;
+
+    // ---- tab 0 "Zsnes Front"
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo2_0 = nullptr;
+    OptionCheckBox* Check1 = nullptr;
+    OptionCheckBox* Check2 = nullptr;
+    OptionCheckBox* Check3 = nullptr;
+    OptionCheckBox* Check4 = nullptr;
+    OptionCheckBox* Check5 = nullptr;
+    OptionCheckBox* Check6 = nullptr;
+    OptionCheckBox* Check7 = nullptr;
+    OptionCheckBox* Check8 = nullptr;
+    OptionCheckBox* Check9 = nullptr;
+    OptionCheckBox* Check10 = nullptr;
+    OptionCheckBox* Check11 = nullptr;
+    OptionCheckBox* Check12 = nullptr;
+    OptionCheckBox* Check13 = nullptr;
+    OptionCheckBox* Check14 = nullptr;
+    OptionCheckBox* Check15 = nullptr;
+    OptionCheckBox* Check16 = nullptr;
+    OptionCheckBox* Check20 = nullptr;
+    OptionCheckBox* Check21 = nullptr;
+    OptionCheckBox* Check22 = nullptr;
+    OptionCheckBox* Check23 = nullptr;
+    OptionCheckBox* Check24 = nullptr;
+    OptionCheckBox* Check25 = nullptr;
+    QSlider* Slider1 = nullptr;
+    QSlider* Slider2 = nullptr;
+    QSlider* Slider3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label32 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QListWidget* fullpathname = nullptr;
+    QListWidget* longfile = nullptr;
+    QListWidget* header = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QRadioButton* Option5 = nullptr;
+    QRadioButton* Option6 = nullptr;
+    QRadioButton* Option7 = nullptr;
+    QPushButton* Command13 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command9 = nullptr;
+    QLabel* Label19 = nullptr;
+
+    // ---- tab 1 "SPC Play Front"
+    QLineEdit* Text5 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QLineEdit* Text6 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command10 = nullptr;
+    QComboBox* Combo2_1 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    OptionCheckBox* Check17 = nullptr;
+    OptionCheckBox* Check18 = nullptr;
+    OptionCheckBox* Check19 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QListWidget* List1 = nullptr;
+    QListWidget* List2 = nullptr;
+    QFrame* Picture1 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLabel* Label17 = nullptr;
+    QRadioButton* Option3 = nullptr;
+    QRadioButton* Option4 = nullptr;
+    QLineEdit* Text10 = nullptr;
+    QLineEdit* Text11 = nullptr;
+    QFrame* A = nullptr;
+    QLabel* Label20 = nullptr;
+    QLabel* Label21 = nullptr;
+    QLabel* Label24 = nullptr;
+    QFrame* Picture6 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label31 = nullptr;
+    QLabel* Label23 = nullptr;
+    QLabel* Picture2 = nullptr;
+    QLabel* Picture3 = nullptr;
+    QLabel* Picture4 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label12 = nullptr;
+
+    // ---- tab 2 "Extras"
+    QLabel* Label33 = nullptr;
+    QLabel* Label36 = nullptr;
+    QLabel* Label34 = nullptr;
+    OptionCheckBox* Check26 = nullptr;
+    QListWidget* File1 = nullptr;
+    QLabel* Picture5 = nullptr;
+    QPushButton* Command12 = nullptr;
+
+    // ---- state fields the user never sees (decimal texts where they hold numbers)
+    std::string Label2;         // key "1" during the restore; then the emulator switch string
+    std::string Label3;         // restore scratch: video mode, sound rates
+    std::string Label4;         // playlist loading scratch
+    std::string Label5;         // key "SPC1" during the restore
+    std::string Label10;        // playlist entry counter
+    std::string Label11;        // entries of the current timed run
+    std::string Label13 = "0";  // "1" while a timed run is in progress
+    std::string Label15;        // playlist scratch number
+    std::string Label18;        // restore: the stored playlist display choice
+    std::string Label22 = "0";  // "1" once the window has been activated: sounds allowed
+    std::string Label26;        // ROM list loading counters and scratch
+    std::string Label27;
+    std::string Label28;  // number of ROM list entries
+    std::string Label29;
+    std::string Label30;  // restore: the stored ROM list display choice
+    std::string Label35;  // restore: the stored picture folder; then the picture shown
+    std::string Text2;    // folder last used in a file chooser
+    std::string Text4;    // copy of the last emulator switch string
+    std::string Text7;    // the player command line
+    std::string Text8;    // the chosen sound file's name without its extension
+    std::string Text9;    // the player's temporary output file
+    std::string Text12;   // title of the chosen ROM, for the ROM list
+    std::string Text13;   // file name of the chosen ROM without its extension
+    // The play-time limit and the running count.
+    std::int16_t TimeMinutes = 0;
+    std::int16_t TimeSeconds = 0;
+    std::int16_t TimeTotal = 0;
+
+signals:
+    // After the settings are saved on close: the program ends.
+    void Unloaded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateWidgets();
+    void CreateMenus();
+    void CreateEmulatorTab(QWidget* surface);
+    void CreateRomListControls(QWidget* surface);
+    void CreatePlayerTab(QWidget* surface);
+    void CreateExtrasTab(QWidget* surface);
+    void ConnectWidgets();
+    void ConnectEmulatorTab();
+    void ConnectRomListControls();
+    void ConnectPlayerTab();
+    void ConnectExtrasTab();
+    void SetMenuPictures();
+    void ShowMenu(QMenu* menu, const QPoint& globalPosition);
+    void PlayUiSound(UiSounds::Sound sound);
+    void ApplySoundEnabling();
+    void ApplyFrameSkipEnabling();
+    void ApplyGammaEnabling();
+    void SelectVideoMode(int index);
+
+    // Settings (form1_settings.cpp).
+    void RestoreSettings();
+    void SaveSettingsFile();
+
+    FileLocations locations_;
+    UserDialogs& dialogs_;
+    UiSounds sounds_;
+    int loopColour_ = 8421504;
+    // Above 0 while the window itself changes boxes (a video mode unticking its boxes):
+    // those changes make no click sound.
+    int quietChanges_ = 0;
+};

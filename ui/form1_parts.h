@@ -1,0 +1,50 @@
+#pragma once
+
+// Building blocks shared by the main window's source files.
+
+#include "form1_controls.h"
+#include "twips.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+namespace form1 {
+
+// Names a control and places it in twips, relative to its parent.
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(TwipsRect(left, top, width, height));
+    return widget;
+}
+
+// A caption with "&" before its access key; the accessible name is the caption without it.
+QString WithoutAccessKey(const QString& caption);
+
+template <typename Widget>
+Widget* Caption(Widget* widget, const QString& caption) {
+    if constexpr (requires { widget->setTitle(caption); }) {
+        widget->setTitle(caption);  // a frame
+    } else {
+        widget->setText(caption);
+    }
+    widget->setAccessibleName(WithoutAccessKey(caption));
+    return widget;
+}
+
+OptionCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, int left,
+                          int top, int width, int height);
+
+// "Courier New" where it is installed, else a metric-compatible monospace face.
+QFont CourierFont(double points, bool bold);
+
+// Background and text colour of a box, a list or a label.
+void SetColours(QWidget* widget, const QColor& background, const QColor& text);
+void SetTextColour(QWidget* widget, const QColor& text);
+
+// The light blue of the emulator tab's lists and path fields.
+inline const QColor kLightBlue{128, 128, 255};
+
+}  // namespace form1

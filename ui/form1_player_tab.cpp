@@ -1,0 +1,269 @@
+// The "SPC Play Front" tab: the player's options, the playlist and the timed run.
+
+#include "form1.h"
+#include "form1_parts.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace form1;
+
+namespace {
+
+const char* const kPlayerRates[] = {"0 = 8000Hz",  "1 = 11025Hz", "2 = 22050Hz",
+                                    "3 = 44100Hz", "4 = 16000Hz", "5 = 32000Hz"};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                  int width, int height, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+    QLabel* label = Caption(Place(new QLabel(parent), name, left, top, width, height), caption);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLabel* MakePictureButton(QWidget* parent, const char* name, const QString& resource,
+                          const QString& word, int top) {
+    auto* picture = Place(new QLabel(parent), name, 120, top, 600, 375);
+    picture->setPixmap(QPixmap(resource));
+    picture->setAccessibleName(word);
+    picture->setToolTip(word);
+    picture->setCursor(Qt::PointingHandCursor);
+    return picture;
+}
+
+QListWidget* MakePlaylist(QWidget* parent, const char* name) {
+    auto* list = Place(new QListWidget(parent), name, 840, 2460, 4335, 2415);
+    SetColours(list, Qt::black, Qt::white);
+    return list;
+}
+
+QLineEdit* MakeField(QWidget* parent, const char* name, const QString& text, int left, int top,
+                     int width, int height) {
+    return Place(new QLineEdit(text, parent), name, left, top, width, height);
+}
+
+}  // namespace
+
+void Form1::CreatePlayerTab(QWidget* surface) {
+    Text5 = MakeField(surface, "Text5", QStringLiteral("SPCPlay dir"), 240, 600, 3375, 285);
+    Command5 = Caption(Place(new QPushButton(surface), "Command5", 3600, 600, 255, 255),
+                       QStringLiteral("..."));
+    Text6 = MakeField(surface, "Text6", QStringLiteral("Sound File"), 240, 960, 3375, 285);
+    Command6 = Caption(Place(new QPushButton(surface), "Command6", 3600, 960, 255, 255),
+                       QStringLiteral("..."));
+    Command10 = Caption(Place(new QPushButton(surface), "Command10", 3960, 960, 495, 280),
+                        QStringLiteral("Add"));
+    for (QLineEdit* field : {Text5, Text6}) {
+        field->setReadOnly(true);
+        SetColours(field, kLightBlue, Qt::black);
+    }
+
+    Combo2_1 = Place(new QComboBox(surface), "Combo2(1)", 240, 1380, 2295, 315);
+    for (const char* rate : kPlayerRates) {
+        Combo2_1->addItem(QLatin1String(rate));
+    }
+    Combo2_1->setCurrentIndex(3);
+    SetColours(Combo2_1, kLightBlue, Qt::black);
+    Command7 = Caption(Place(new QPushButton(surface), "Command7", 2640, 1350, 855, 375),
+                       QStringLiteral("Play"));
+    Command8 = Caption(Place(new QPushButton(surface), "Command8", 3600, 1350, 855, 375),
+                       QStringLiteral("Stop"));
+    // Never shown: the timed run presses it to play the next entry.
+    Command11 = Caption(Place(new QPushButton(surface), "Command11", 240, 1800, 1095, 315),
+                        QStringLiteral("Playlist"));
+    Command11->hide();
+
+    Frame1 = Caption(Place(new QGroupBox(surface), "Frame1", 4560, 480, 2655, 1575),
+                     QStringLiteral("SPCPlay Options"));
+    Check17 =
+        MakeCheck(Frame1, "Check17", QStringLiteral("Force 8-bit sound"), 120, 270, 2415, 255);
+    Check18 =
+        MakeCheck(Frame1, "Check18", QStringLiteral("Enable Sound Buffing"), 120, 540, 2415, 255);
+    Check19 =
+        MakeCheck(Frame1, "Check19", QStringLiteral("Disable ADSR->Gain"), 120, 810, 2415, 255);
+    Option1 = Caption(Place(new QRadioButton(Frame1), "Option1", 120, 1140, 1095, 255),
+                      QStringLiteral("MONO"));
+    Option2 = Caption(Place(new QRadioButton(Frame1), "Option2", 1320, 1140, 1095, 255),
+                      QStringLiteral("Stereo"));
+    Option2->setChecked(true);
+
+    // The black area behind the lists; its text serves the timed run as a counter.
+    Label12 =
+        Place(new QLabel(QStringLiteral("Label12"), surface), "Label12", 840, 2460, 4335, 2415);
+    SetColours(Label12, Qt::black, Qt::black);
+    List2 = MakePlaylist(surface, "List2");
+    List1 = MakePlaylist(surface, "List1");
+    List1->hide();
+    // List2 shows names in three columns, as the ROM list does.
+    List2->setFlow(QListView::TopToBottom);
+    List2->setWrapping(true);
+    List2->setResizeMode(QListView::Adjust);
+    List2->setUniformItemSizes(true);
+    List2->setGridSize(QSize((List2->width() - 4) / 3, List2->fontMetrics().height() + 2));
+
+    Picture1 = Place(new QFrame(surface), "Picture1", 840, 2160, 4335, 300);
+    Picture1->setFrameShape(QFrame::StyledPanel);
+    Option3 = Place(new QRadioButton(Picture1), "Option3", 90, 45, 240, 210);
+    Label16 = MakeLabel(Picture1, "Label16", QStringLiteral("Real Names"), 360, 45, 1335, 210);
+    Option4 = Place(new QRadioButton(Picture1), "Option4", 1800, 45, 240, 210);
+    Label17 =
+        MakeLabel(Picture1, "Label17", QStringLiteral("Full Path Filenames"), 2070, 45, 2175, 210);
+    Option3->setAccessibleName(Label16->text());
+    Option4->setAccessibleName(Label17->text());
+    Option3->setChecked(true);
+
+    Picture2 = MakePictureButton(surface, "Picture2", QStringLiteral(":/pictures/clear.bmp"),
+                                 QStringLiteral("Clear"), 2460);
+    Picture4 = MakePictureButton(surface, "Picture4", QStringLiteral(":/pictures/timer.bmp"),
+                                 QStringLiteral("Timer"), 2925);
+    Picture3 = MakePictureButton(surface, "Picture3", QStringLiteral(":/pictures/stop.bmp"),
+                                 QStringLiteral("Stop"), 3390);
+    Image1 = Place(new QLabel(surface), "Image1", 60, 4080, 720, 720);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/emblem.bmp")));
+
+    // The side strip: the time left, the captured output and the loop switch.
+    Picture6 = Place(new QFrame(surface), "Picture6", 5280, 2160, 1935, 1575);
+    Picture6->setFrameShape(QFrame::Panel);
+    Picture6->setFrameShadow(QFrame::Sunken);
+    SetColours(Picture6, Qt::black, Qt::white);
+    const Qt::Alignment centred = Qt::AlignCenter;
+    Label9 = MakeLabel(Picture6, "Label9", QStringLiteral("00:00"), 30, 90, 1875, 465, centred);
+    Label9->setFont(CourierFont(15, true));
+    SetTextColour(Label9, Qt::red);
+    Label6 = MakeLabel(Picture6, "Label6", QStringLiteral("00:00"), 30, 90, 1875, 465, centred);
+    Label6->hide();
+    Label31 = MakeLabel(Picture6, "Label31", QStringLiteral("Output"), 30, 660, 1875, 300, centred);
+    Label23 = MakeLabel(Picture6, "Label23", QStringLiteral("Loop"), 30, 1080, 1875, 300, centred);
+    for (QLabel* label : {Label31, Label23}) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        label->setCursor(Qt::PointingHandCursor);
+    }
+    SetTextColour(Label31, Qt::white);
+    SetLoopColour(8421504);
+
+    // The play time of each song of a timed run.
+    Label24 = MakeLabel(surface, "Label24", QStringLiteral("Min Sec"), 5280, 3810, 1935, 225,
+                        Qt::AlignHCenter | Qt::AlignTop);
+    A = Place(new QFrame(surface), "A", 5280, 4080, 1935, 255);
+    A->setFrameShape(QFrame::StyledPanel);
+    Label20 = MakeLabel(A, "Label20", QStringLiteral("Min"), 0, 15, 967, 225, Qt::AlignHCenter);
+    Label21 = MakeLabel(A, "Label21", QStringLiteral("Sec"), 967, 15, 968, 225, Qt::AlignHCenter);
+    Text10 = MakeField(surface, "Text10", QStringLiteral("00"), 5520, 4440, 615, 315);
+    Text11 = MakeField(surface, "Text11", QStringLiteral("00"), 6480, 4440, 615, 315);
+    for (QLineEdit* field : {Text10, Text11}) {
+        field->setAlignment(Qt::AlignCenter);
+        SetColours(field, Qt::white, Qt::black);
+    }
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    for (QTimer* timer : {Timer2, Timer3}) {
+        timer->setInterval(1000);
+    }
+}
+
+void Form1::ConnectPlayerTab() {
+    connect(Check17, &QCheckBox::stateChanged, this, &Form1::Check17Click);
+    connect(Check18, &QCheckBox::stateChanged, this, &Form1::Check18Click);
+    connect(Check19, &QCheckBox::stateChanged, this, &Form1::Check19Click);
+    connect(Option3, &QRadioButton::toggled, this, [this](bool selected) {
+        if (selected) {
+            Option3Click();
+        }
+    });
+    connect(Option4, &QRadioButton::toggled, this, [this](bool selected) {
+        if (selected) {
+            Option4Click();
+        }
+    });
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5Click);
+    connect(Command6, &QPushButton::clicked, this, &Form1::Command6Click);
+    connect(Command10, &QPushButton::clicked, this, &Form1::Command10Click);
+    connect(Command7, &QPushButton::clicked, this, &Form1::Command7Click);
+    connect(Command8, &QPushButton::clicked, this, &Form1::Command8Click);
+    connect(Command11, &QPushButton::clicked, this, &Form1::Command11Click);
+    connect(List1, &QListWidget::itemSelectionChanged, this, &Form1::List1Click);
+    connect(List2, &QListWidget::itemSelectionChanged, this, &Form1::List2Click);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &Form1::List1DblClick);
+    connect(List2, &QListWidget::itemDoubleClicked, this, &Form1::List2DblClick);
+    connect(Text10, &QLineEdit::textChanged, this, &Form1::Text10Change);
+    connect(Text11, &QLineEdit::textChanged, this, &Form1::Text11Change);
+    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &Form1::Timer3Timer);
+}
+
+void Form1::Check17Click() {
+    OptionChanged();
+}
+
+void Form1::Check18Click() {
+    OptionChanged();
+}
+
+void Form1::Check19Click() {
+    OptionChanged();
+}
+
+void Form1::Option3Click() {
+    List1->hide();
+    List2->show();
+}
+
+void Form1::Option4Click() {
+    List2->hide();
+    List1->show();
+}
+
+void Form1::Command5Click() {}
+
+void Form1::Command6Click() {}
+
+void Form1::Command10Click() {}
+
+void Form1::Command7Click() {}
+
+void Form1::Command8Click() {}
+
+void Form1::Command11Click() {}
+
+void Form1::List1Click() {}
+
+void Form1::List2Click() {}
+
+void Form1::List1DblClick() {}
+
+void Form1::List2DblClick() {}
+
+void Form1::Label31Click() {}
+
+void Form1::Label23Click() {}
+
+void Form1::Picture2Click() {}
+
+void Form1::Picture3Click() {}
+
+void Form1::Picture4Click() {}
+
+void Form1::Text10Change() {}
+
+void Form1::Text11Change() {}
+
+void Form1::Timer2Timer() {}
+
+void Form1::Timer3Timer() {}
+
+void Form1::MnudelClick() {}
+
+void Form1::LoadPlaylistIntoLists() {}
+
+void Form1::RecomputePlayTime() {}
