@@ -1,0 +1,107 @@
+// Pictures of the main window's three tabs, saved for people to look at, and the check
+// that every caption fits its control with the application font.
+
+#include "form1_fixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+namespace {
+
+// The width and height a control needs to show its whole caption.
+QSize NeededSize(QWidget* control) {
+    const QFontMetrics metrics(control->font());
+    if (qobject_cast<QCheckBox*>(control) != nullptr ||
+        qobject_cast<QRadioButton*>(control) != nullptr) {
+        // The indicator and the spacing as the style lays them out, then the text.
+        return {control->sizeHint().width(), metrics.height()};
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        return {metrics.horizontalAdvance(button->text()) + 4, metrics.height()};
+    }
+    if (auto* label = qobject_cast<QLabel*>(control);
+        label != nullptr && label->pixmap().isNull()) {
+        const QRect text =
+            metrics.boundingRect(QRect(0, 0, 100000, 100000), label->alignment(), label->text());
+        return {text.width(),
+                metrics.height() * static_cast<int>(label->text().count(QLatin1Char('\n')) + 1)};
+    }
+    if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+        return {metrics.horizontalAdvance(frame->title()) + 8, 0};
+    }
+    return {};
+}
+
+}  // namespace
+
+class Form1ScreenshotTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApplyApplicationFont(); }
+
+    void captionsFitTheirControls() {
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        // Mode 5 shows the most mode-dependent boxes; "Eagle" shares its place with
+        // "Interpolation".
+        form.Combo1->setCurrentIndex(5);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList tooSmall;
+        for (int tab = 0; tab < form.SSTab1->count(); ++tab) {
+            for (QWidget* control : form.SSTab1->Surface(tab)->findChildren<QWidget*>()) {
+                const QSize needed = NeededSize(control);
+                if (!needed.isValid()) {
+                    continue;
+                }
+                if (needed.width() > control->width() || needed.height() > control->height()) {
+                    tooSmall << QStringLiteral("%1 needs %2x%3, has %4x%5")
+                                    .arg(control->objectName())
+                                    .arg(needed.width())
+                                    .arg(needed.height())
+                                    .arg(control->width())
+                                    .arg(control->height());
+                }
+            }
+        }
+        QVERIFY2(tooSmall.isEmpty(), qPrintable(tooSmall.join(QStringLiteral("; "))));
+    }
+
+    void saveEachTab() {
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR)));
+        const char* const names[] = {"form1_tab0_zsnes_front.png", "form1_tab1_spc_play_front.png",
+                                     "form1_tab2_extras.png"};
+        for (int tab = 0; tab < 3; ++tab) {
+            form.SSTab1->setCurrentIndex(tab);
+            const QPixmap picture = form.grab();
+            QCOMPARE(picture.size(), form.size());
+            const QString path =
+                QStringLiteral(QUORVANE_SCREENSHOT_DIR "/") + QLatin1String(names[tab]);
+            QVERIFY(picture.save(path));
+        }
+        form.mnuMenu->popup(form.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(form.mnuMenu));
+        QVERIFY(
+            form.mnuMenu->grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR "/form1_menu.png")));
+        form.mnuMenu->hide();
+    }
+};
+
+QTEST_MAIN(Form1ScreenshotTest)
+#include "form1_screenshot_test.moc"
