@@ -23,6 +23,7 @@ class QSlider;
 class QTimer;
 class TabControl;
 class UserDialogs;
+struct RomEntry;
 
 // The main window: three tabs of options and lists for the emulator, the sound-file
 // player and the extras. Its controls are the settings: the Load step restores them from
@@ -120,6 +121,8 @@ public:
     void headerClick();
     // Hook: reads the ROM list file into the three lists and sets Label28.
     void LoadRomListIntoLists();
+    // Appends an entry to the three lists and to the ROM list file.
+    void AddToRomList(const RomEntry& entry);
 
     // ---- player tab (form1_player_tab.cpp)
     void Check17Click();

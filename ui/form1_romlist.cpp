@@ -2,11 +2,19 @@
 
 #include "form1.h"
 #include "form1_parts.h"
+#include "rom_list.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
 
 using namespace form1;
 
@@ -23,6 +31,77 @@ QListWidget* MakeRomList(QWidget* parent, const char* name, int columns) {
         list->setGridSize(QSize((list->width() - 4) / columns, list->fontMetrics().height() + 2));
     }
     return list;
+}
+
+// The next index as a number; a text that is not one counts as the entries shown.
+std::size_t NextIndex(const Form1& window) {
+    const std::string& text = window.Label28;
+    if (text.empty()) {
+        return 0;
+    }
+    std::size_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || value > (std::numeric_limits<std::size_t>::max() - 9) / 10) {
+            return static_cast<std::size_t>(window.fullpathname->count());
+        }
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+}
+
+std::vector<std::string> Entries(const QListWidget* list) {
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(list->count()));
+    for (int row = 0; row < list->count(); ++row) {
+        entries.push_back(list->item(row)->text().toStdString());
+    }
+    return entries;
+}
+
+RomList ShownRomList(const Form1& window) {
+    RomList list;
+    list.fullPaths = Entries(window.fullpathname);
+    list.longNames = Entries(window.longfile);
+    list.titles = Entries(window.header);
+    list.nextIndex = NextIndex(window);
+    return list;
+}
+
+void Fill(QListWidget* list, const std::vector<std::string>& entries) {
+    const QSignalBlocker blocker(list);
+    list->clear();
+    for (const std::string& entry : entries) {
+        list->addItem(QString::fromStdString(entry));
+    }
+}
+
+void ShowRomList(Form1& window, const RomList& list) {
+    Fill(window.fullpathname, list.fullPaths);
+    Fill(window.longfile, list.longNames);
+    Fill(window.header, list.titles);
+    window.Label28 = std::to_string(list.nextIndex);
+}
+
+int SelectedRow(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+// Puts the other lists on the clicked list's row (or on `row`), without their own click.
+void SelectSameRow(const QListWidget* clicked, std::initializer_list<QListWidget*> others,
+                   int row = -1) {
+    if (clicked != nullptr) {
+        row = SelectedRow(clicked);
+    }
+    if (row < 0) {
+        return;
+    }
+    for (QListWidget* list : others) {
+        if (row < list->count()) {
+            const QSignalBlocker blocker(list);
+            list->setCurrentRow(row);
+        }
+    }
 }
 
 }  // namespace
@@ -95,18 +174,52 @@ void Form1::Option7Click() {
     OptionChanged();
 }
 
-void Form1::Command13Click() {}
+// "Add": the ROM field as it stands, with the title and long name kept for it.
+void Form1::Command13Click() {
+    AddToRomList({Text1->text().toStdString(), Text13, Text12});
+}
 
-void Form1::Command4Click() {}
+// "Clear": at once, without asking.
+void Form1::Command4Click() {
+    ShowRomList(*this, ClearRomList(locations_.romListPath));
+}
 
-void Form1::Command9Click() {}
+// "DEL" is the right-click menu's "Delete".
+void Form1::Command9Click() {
+    Mnudel2Click();
+}
 
-void Form1::fullpathnameClick() {}
+void Form1::fullpathnameClick() {
+    SelectSameRow(fullpathname, {longfile, header});
+}
 
-void Form1::longfileClick() {}
+void Form1::longfileClick() {
+    SelectSameRow(longfile, {fullpathname, header});
+}
 
-void Form1::headerClick() {}
+void Form1::headerClick() {
+    SelectSameRow(header, {fullpathname, longfile});
+}
 
-void Form1::Mnudel2Click() {}
+// Acts on the row selected before the right click, which leaves the selection alone.
+void Form1::Mnudel2Click() {
+    const int row = SelectedRow(fullpathname);
+    if (row < 0 || SelectedRow(longfile) != row || SelectedRow(header) != row) {
+        return;
+    }
+    ShowRomList(*this, DeleteRomEntry(locations_.romListPath, ShownRomList(*this),
+                                      static_cast<std::size_t>(row)));
+}
 
-void Form1::LoadRomListIntoLists() {}
+void Form1::LoadRomListIntoLists() {
+    ShowRomList(*this, LoadRomList(locations_.romListPath));
+}
+
+void Form1::AddToRomList(const RomEntry& entry) {
+    const int row = SelectedRow(fullpathname);
+    ShowRomList(*this, AddRomEntry(locations_.romListPath, ShownRomList(*this), entry));
+    // An added entry leaves the selected row where it was.
+    if (row >= 0) {
+        SelectSameRow(nullptr, {fullpathname, longfile, header}, row);
+    }
+}

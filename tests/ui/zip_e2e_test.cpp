@@ -1,12 +1,17 @@
 // A zip archive double-clicked in the ROM chooser, unpacked by the real unzip companion.
 
+#include "file_locations.h"
+#include "form1.h"
+#include "form1_chooser_host.h"
 #include "form2.h"
 #include "form8.h"
 #include "recording_dialogs.h"
+#include "rom_list.h"
 #include "romlist_support.h"
 #include "temp_folder.h"
 #include "twips.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -55,6 +60,21 @@ QListWidget* File1(const QWidget* window) {
     return window->findChild<QListWidget*>(QStringLiteral("File1"));
 }
 
+// The main window with its files in a test folder and the built companions beside it.
+struct MainWindow {
+    explicit MainWindow(const std::string& programFolder) {
+        locations = FileLocationsFor(files.path());
+        locations.programFolder = programFolder;
+        form = std::make_unique<Form1>(locations, dialogs);
+        host = std::make_unique<Form1ChooserHost>(*form);
+    }
+    TempFolder files;
+    FileLocations locations;
+    RecordingDialogs dialogs;
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<Form1ChooserHost> host;
+};
+
 bool Show(QWidget& window) {
     window.show();
     return QTest::qWaitForWindowExposed(&window);
@@ -87,11 +107,11 @@ private slots:
     }
 
     void doubleClickedArchiveIsUnpackedAndAFileChosenFromIt() {
-        FakeMainWindow main;
-        main.text2 = roms_->path();
-        main.programFolder = QUORVANE_PROGRAM_DIR;
-        RecordingDialogs dialogs;
-        Form2 chooser(main, dialogs);
+        MainWindow main(QUORVANE_PROGRAM_DIR);
+        Form1& form = *main.form;
+        QVERIFY(Show(form));
+        form.Text2 = roms_->path();
+        Form2 chooser(*main.host, main.dialogs);
         QVERIFY(Show(chooser));
         QVERIFY(!fs::exists(folder_));
 
@@ -125,16 +145,23 @@ private slots:
         // Both windows are closed and the main window holds the unpacked file.
         QVERIFY(!chooser.isVisible());
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
-        QCOMPARE(main.text1, folder_ + "/Sky Racer.smc");
-        QCOMPARE(main.text12, std::string("Cannot view headers from Zip Files."));
-        QCOMPARE(main.text13, std::string("Sky Racer.smc"));
-        QCOMPARE(main.label28, std::string("0"));
-        QCOMPARE(main.text2, roms_->path());
-        QVERIFY(dialogs.messages.empty());
+        QCOMPARE(form.Text1->text().toStdString(), folder_ + "/Sky Racer.smc");
+        QCOMPARE(form.Text12, std::string("Cannot view headers from Zip Files."));
+        QCOMPARE(form.Text13, std::string("Sky Racer.smc"));
+        QCOMPARE(form.Label28, std::string("0"));
+        QCOMPARE(form.Text2, roms_->path());
+        QVERIFY(main.dialogs.messages.empty());
         QVERIFY(fs::exists(archive_));
 
+        // "Add" keeps the unpacked file in the ROM list with the zip title.
+        Click(&form, "Command13");
+        const RomList stored = LoadRomList(main.locations.romListPath);
+        QCOMPARE(stored.fullPaths, std::vector<std::string>{folder_ + "/Sky Racer.smc"});
+        QCOMPARE(stored.titles, std::vector<std::string>{"Cannot view headers from Zip Files."});
+        QCOMPARE(stored.longNames, std::vector<std::string>{"Sky Racer.smc"});
+
         // "Delete now." and "Refresh" leave an empty list and an empty folder.
-        Form8 again(main, dialogs);
+        Form8 again(*main.host, main.dialogs);
         QCOMPARE(Rows(File1(&again)).size(), 2);
         Click(&again, "Command3");
         Click(&again, "Command1");
@@ -147,11 +174,11 @@ private slots:
         qputenv("PATH", QByteArray::fromStdString(empty.path()));
         fs::create_directories(folder_);
         WriteFileBytes(folder_ + "/EARLIER.SMC", "rom");  // unpacked before
-        FakeMainWindow main;
-        main.text2 = roms_->path();
-        main.programFolder = empty.path();
-        RecordingDialogs dialogs;
-        Form2 chooser(main, dialogs);
+        MainWindow main(empty.path());
+        Form1& form = *main.form;
+        QVERIFY(Show(form));
+        form.Text2 = roms_->path();
+        Form2 chooser(*main.host, main.dialogs);
         QVERIFY(Show(chooser));
 
         QStringList listed;
@@ -164,34 +191,36 @@ private slots:
             },
             &seen);
         QVERIFY(ClickName(File1(&chooser), "my games; echo $(id).zip", true));
-        QCOMPARE(dialogs.messages.size(), std::size_t{1});
-        QCOMPARE(dialogs.messages[0].text, std::string("Could not start pkunzip"));
-        QCOMPARE(dialogs.messages[0].title, std::string("Error!"));
-        // The files unpacked earlier can still be chosen; the chooser is still there.
+        QCOMPARE(main.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(main.dialogs.messages[0].text, std::string("Could not start pkunzip"));
+        QCOMPARE(main.dialogs.messages[0].title, std::string("Error!"));
+        // The files unpacked earlier can still be chosen; both windows are still there.
         QCOMPARE(seen, 1);
         QCOMPARE(listed, QStringList{QStringLiteral("EARLIER.SMC")});
         QVERIFY(chooser.isVisible());
-        QCOMPARE(main.text1, std::string("Rom File"));
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.Text1->text(), QStringLiteral("Rom File"));
     }
 
     void unzipFolderThatCannotBeMadeLeavesTheProgramRunningWithAMessage() {
         WriteFileBytes(cache_->path() + "/file", "not a folder");
         qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache_->path() + "/file"));
-        FakeMainWindow main;
-        main.text2 = roms_->path();
-        main.programFolder = QUORVANE_PROGRAM_DIR;
-        RecordingDialogs dialogs;
-        Form2 chooser(main, dialogs);
+        MainWindow main(QUORVANE_PROGRAM_DIR);
+        Form1& form = *main.form;
+        QVERIFY(Show(form));
+        form.Text2 = roms_->path();
+        Form2 chooser(*main.host, main.dialogs);
         QVERIFY(Show(chooser));
         int seen = 0;
         WhenModal<Form8>(
             &chooser, [](Form8* contents) { contents->reject(); }, &seen);
         QVERIFY(ClickName(File1(&chooser), "my games; echo $(id).zip", true));
-        QCOMPARE(dialogs.messages.size(), std::size_t{1});
-        QCOMPARE(dialogs.messages[0].text,
+        QCOMPARE(main.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(main.dialogs.messages[0].text,
                  "Could not make the unzip folder " + cache_->path() + "/file/Quorvane");
         QCOMPARE(seen, 0);
         QVERIFY(chooser.isVisible());
+        QVERIFY(form.isVisible());
     }
 
 private:
