@@ -2,6 +2,8 @@
 
 #include "form1_controls.h"
 #include "form1_parts.h"
+#include "form4.h"
+#include "form7.h"
 #include "settings.h"
 #include "twips.h"
 #include "user_dialogs.h"
@@ -388,9 +390,14 @@ void Form1::Label19Click() {
     ShowAbout();
 }
 
-void Form1::ShowAbout() {}
+void Form1::ShowAbout() {
+    Form4 about(dialogs_, this);
+    about.exec();
+}
 
-void Form1::PlaceRomInformationWindow() {}
+void Form1::PlaceRomInformationWindow() {
+    Form7::PlaceBeside(*this);
+}
 
 void Form1::OptionChanged() {
     if (quietChanges_ == 0 && Check26->Value() == 1 && Label22 == kSoundsAllowed) {

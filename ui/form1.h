@@ -351,4 +351,5 @@ private:
     // Above 0 while the window itself changes boxes (a video mode unticking its boxes):
     // those changes make no click sound.
     int quietChanges_ = 0;
+    std::string file1Folder_;  // the folder whose bitmaps File1 lists
 };

@@ -1,14 +1,53 @@
 // The "Extras" tab: the program's name and credits, the sounds switch and the picture
 // browser.
 
+#include "drives.h"
 #include "form1.h"
 #include "form1_parts.h"
+#include "ini_file.h"
+#include "user_dialogs.h"
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
 using namespace form1;
+
+namespace {
+
+// Larger than any picture the box could sensibly show; a bigger file is not read at all.
+constexpr std::uintmax_t kLargestPicture = 64u << 20;
+
+// The picture in a bitmap file, or a null image. Only a regular file is read, so a named
+// pipe or a device with a picture's name never blocks the window.
+QImage LoadPicture(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return {};
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kLargestPicture) {
+        return {};
+    }
+    std::ifstream file(path, std::ios::binary);
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (!file.read(bytes.data(), bytes.size())) {
+        return {};
+    }
+    QImage picture;
+    picture.loadFromData(bytes);
+    return picture;
+}
+
+}  // namespace
 
 void Form1::CreateExtrasTab(QWidget* surface) {
     Label33 = Caption(Place(new QLabel(surface), "Label33", 120, 390, 7215, 1140),
@@ -51,8 +90,38 @@ void Form1::Check26Click() {
     OptionChanged();
 }
 
-void Form1::Command12Click() {}
+void Form1::Command12Click() {
+    std::string folder = dialogs_.ChooseFolder("Please select a folder.", file1Folder_);
+    if (folder.empty()) {
+        folder = locations_.programFolder;
+    }
+    ShowPictureFolder(folder);
+    WriteIniValue(locations_.settingsPath, "General", "picfold", file1Folder_);
+}
 
-void Form1::File1Click() {}
+void Form1::File1Click() {
+    const QListWidgetItem* item = File1->currentItem();
+    if (item == nullptr) {
+        return;
+    }
+    std::string path = file1Folder_;
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    path += item->data(Qt::UserRole).toByteArray().toStdString();
+    Label35 = path;
+    const QImage picture = LoadPicture(path);
+    if (!picture.isNull()) {
+        Picture5->setPixmap(QPixmap::fromImage(picture));
+    }
+}
 
-void Form1::ShowPictureFolder(const std::string& /*folder*/) {}
+void Form1::ShowPictureFolder(const std::string& folder) {
+    file1Folder_ = !folder.empty() && IsExistingFolder(folder) ? folder : locations_.programFolder;
+    File1->clear();
+    for (const std::string& name : FilesMatching(file1Folder_, "*.bmp")) {
+        auto* item = new QListWidgetItem(QFile::decodeName(name.c_str()), File1);
+        // The name's own bytes, so that a name in another encoding still opens.
+        item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    }
+}
