@@ -4,6 +4,7 @@
 #include "emulator_options.h"
 #include "form1.h"
 #include "form1_parts.h"
+#include "form3.h"
 #include "process.h"
 #include "user_dialogs.h"
 
@@ -349,4 +350,10 @@ void Form1::RunZsnes() {
 
 void Form1::Command2Click() {}
 
-void Form1::Command3Click() {}
+void Form1::Command3Click() {
+    Form3 locator(Text2, this);
+    if (locator.exec() == QDialog::Accepted) {
+        Text3->setText(QString::fromStdString(locator.Text3()));
+        Text2 = locator.Text2();
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "form1.h"
 #include "form1_parts.h"
+#include "form5.h"
+#include "form6.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -224,9 +226,22 @@ void Form1::Option4Click() {
     List1->show();
 }
 
-void Form1::Command5Click() {}
+void Form1::Command5Click() {
+    Form5 locator(Text2, this);
+    if (locator.exec() == QDialog::Accepted) {
+        Text5->setText(QString::fromStdString(locator.Text5()));
+        Text2 = locator.Text2();
+    }
+}
 
-void Form1::Command6Click() {}
+void Form1::Command6Click() {
+    Form6 locator(Text2, dialogs_, this);
+    if (locator.exec() == QDialog::Accepted) {
+        Text2 = locator.Text2();
+        Text6->setText(QString::fromStdString(locator.Text6()));
+        Text8 = locator.Text8();
+    }
+}
 
 void Form1::Command10Click() {}
 
