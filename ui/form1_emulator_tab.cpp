@@ -3,7 +3,9 @@
 
 #include "emulator_options.h"
 #include "form1.h"
+#include "form1_chooser_host.h"
 #include "form1_parts.h"
+#include "form2.h"
 #include "form3.h"
 #include "process.h"
 #include "user_dialogs.h"
@@ -348,7 +350,11 @@ void Form1::RunZsnes() {
     }
 }
 
-void Form1::Command2Click() {}
+void Form1::Command2Click() {
+    Form1ChooserHost host(*this);
+    Form2 chooser(host, dialogs_, this);
+    chooser.exec();
+}
 
 void Form1::Command3Click() {
     Form3 locator(Text2, this);

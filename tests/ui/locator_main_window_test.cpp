@@ -1,5 +1,5 @@
-// The "..." buttons of the main window open the locators, and a confirmed choice lands in
-// the main window's fields.
+// The "..." buttons of the main window open the locators and the ROM chooser, and a
+// confirmed choice lands in the main window's fields.
 
 #include "form1_fixture.h"
 #include "locator_window.h"
@@ -53,6 +53,17 @@ void ChooseFile(LocatorWindow& window, const QString& name) {
     window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
 }
 
+// A small LoROM image with its internal title at 0x7FC0.
+std::string RomImage(const std::string& title) {
+    std::string bytes(0x8400, '\0');
+    std::string padded = title;
+    padded.resize(21, ' ');
+    bytes.replace(0x7FC0, 21, padded);
+    bytes[0x7FDE] = '\xFF';
+    bytes[0x7FDF] = '\xFF';
+    return bytes;
+}
+
 QString Field(const Form1Fixture& fixture, const char* name) {
     return fixture.Find<QLineEdit>(name)->text();
 }
@@ -97,6 +108,23 @@ private slots:
         QCOMPARE(Field(fixture, "Text6"), QString::fromStdString(root + "/tools/Song.spc"));
         QCOMPARE(form.Text8, std::string("Song"));
         QCOMPARE(form.Text2, root + "/tools");
+
+        // The ROM chooser opens where the last locator was confirmed.
+        WriteFileBytes(root + "/tools/Sky Racer.smc", RomImage("SKY RACER"));
+        std::string openedIn;
+        WhenLocatorOpens(
+            [&openedIn](LocatorWindow& w) {
+                openedIn = w.Folder();
+                ChooseFile(w, QStringLiteral("Sky Racer.smc"));
+            },
+            &title);
+        fixture.Find<QPushButton>("Command2")->click();
+        QCOMPARE(title, std::string("Please select a Rom."));
+        QCOMPARE(openedIn, root + "/tools");
+        QCOMPARE(Field(fixture, "Text1"), QString::fromStdString(root + "/tools/Sky Racer.smc"));
+        QCOMPARE(form.Text12, std::string("sky racer"));
+        QCOMPARE(form.Text13, std::string("Sky Racer"));
+        QCOMPARE(form.Label28, std::string("0"));
         QVERIFY(fixture.dialogs.messages.empty());
     }
 
@@ -111,7 +139,8 @@ private slots:
         const QString text5 = Field(fixture, "Text5");
         const QString text6 = Field(fixture, "Text6");
         std::string title;
-        for (const char* button : {"Command3", "Command5", "Command6"}) {
+        const QString text1 = Field(fixture, "Text1");
+        for (const char* button : {"Command3", "Command5", "Command6", "Command2"}) {
             // Selects a file, then cancels.
             WhenLocatorOpens(
                 [](LocatorWindow& w) {
@@ -129,6 +158,8 @@ private slots:
         QCOMPARE(Field(fixture, "Text3"), text3);
         QCOMPARE(Field(fixture, "Text5"), text5);
         QCOMPARE(Field(fixture, "Text6"), text6);
+        QCOMPARE(Field(fixture, "Text1"), text1);
+        QCOMPARE(form.Text12 + form.Text13, std::string());
         QCOMPARE(form.Text2, root);
         QCOMPARE(form.Text8, std::string());
     }
