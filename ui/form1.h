@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class OptionCheckBox;
@@ -24,6 +25,13 @@ class QTimer;
 class TabControl;
 class UserDialogs;
 struct RomEntry;
+enum class PlayMode;
+
+// The player tab's running player, playlist and timed run (form1_player_tab.cpp).
+struct PlayerTabState;
+struct PlayerTabStateDeleter {
+    void operator()(PlayerTabState* state) const;
+};
 
 // The main window: three tabs of options and lists for the emulator, the sound-file
 // player and the extras. Its controls are the settings: the Load step restores them from
@@ -154,6 +162,13 @@ public:
     void LoadPlaylistIntoLists();
     // Hook: sets the play-time numbers and Label9 from Text10 and Text11.
     void RecomputePlayTime();
+    // Plays the sound-file field (Direct) or the selected playlist entry with the player's
+    // output captured in a new temporary file (Captured), after the checks of each.
+    void LaunchPlayer(PlayMode mode);
+    // Sends keys to the running player, "~" for Enter; false when none runs.
+    bool SendPlayerKeys(const std::string& keys);
+    // A player started by this window is still running.
+    bool PlayerRunning();
 
     // ---- extras tab (form1_extras_tab.cpp)
     void Check26Click();
@@ -352,4 +367,5 @@ private:
     // those changes make no click sound.
     int quietChanges_ = 0;
     std::string file1Folder_;  // the folder whose bitmaps File1 lists
+    std::unique_ptr<PlayerTabState, PlayerTabStateDeleter> playerTab_;
 };

@@ -4,6 +4,11 @@
 #include "form1_parts.h"
 #include "form5.h"
 #include "form6.h"
+#include "play_timer.h"
+#include "player_command.h"
+#include "player_process.h"
+#include "playlist.h"
+#include "user_dialogs.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -16,6 +21,17 @@
 #include <QTimer>
 
 using namespace form1;
+
+// The running player, the playlist as its file holds it, and the timed run.
+struct PlayerTabState {
+    PlayerProcess player;
+    Playlist playlist;
+    TimedRun timedRun;
+};
+
+void PlayerTabStateDeleter::operator()(PlayerTabState* state) const {
+    delete state;
+}
 
 namespace {
 
@@ -50,9 +66,90 @@ QLineEdit* MakeField(QWidget* parent, const char* name, const QString& text, int
     return Place(new QLineEdit(text, parent), name, left, top, width, height);
 }
 
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The row selected in a playlist box, -1 for none.
+int SelectedRow(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+// Selecting the row a list already has changes nothing, so the two lists' handlers that
+// keep each other in step end there.
+void SelectRow(QListWidget* list, int row) {
+    if (SelectedRow(list) == row) {
+        return;
+    }
+    if (row < 0 || row >= list->count()) {
+        list->clearSelection();
+    } else {
+        list->setCurrentRow(row);
+    }
+}
+
+// Both lists afresh from the playlist, nothing selected.
+void ShowPlaylist(Form1& form, const Playlist& playlist) {
+    for (QListWidget* list : {form.List1, form.List2}) {
+        list->clear();
+    }
+    for (const std::string& path : playlist.paths) {
+        form.List1->addItem(Text(path));
+    }
+    for (const std::string& name : playlist.names) {
+        form.List2->addItem(Text(name));
+    }
+}
+
+void KeepTimerRunning(QTimer* timer, bool running) {
+    if (!running) {
+        timer->stop();
+    } else if (!timer->isActive()) {
+        timer->start();
+    }
+}
+
+// The timed run's state in the window's labels and timers. The position counters are left
+// alone when only the play time changed, as no run has touched them then.
+void ShowTimedRun(Form1& form, const TimedRun& run, bool positions = true) {
+    form.Label9->setText(Text(run.PlayTimeText()));
+    form.Label6->setText(Text(run.GapText()));
+    form.TimeMinutes = static_cast<std::int16_t>(run.Count().minutes);
+    form.TimeSeconds = static_cast<std::int16_t>(run.Count().seconds);
+    form.TimeTotal = static_cast<std::int16_t>(run.Count().total);
+    if (positions) {
+        form.Label11 = std::to_string(run.RunLength());
+        form.Label12->setText(Text(std::to_string(run.NextIndex())));
+        form.Label13 = run.Running() ? "1" : "0";
+    }
+    KeepTimerRunning(form.Timer2, run.SongTimerActive());
+    KeepTimerRunning(form.Timer3, run.GapTimerActive());
+}
+
+// What the timed run asks of the window: the playlist's entries and the player.
+class PlaylistRunHost final : public TimedRunHost {
+public:
+    explicit PlaylistRunHost(Form1& form) : form_(form) {}
+    std::size_t EntryCount() const override {
+        return static_cast<std::size_t>(form_.List1->count());
+    }
+    bool LoopOn() const override { return LoopIsOn(form_.LoopColour()); }
+    // Selecting the entry in the names list selects it in the paths list as well.
+    void PlayEntry(std::size_t index) override {
+        SelectRow(form_.List2, static_cast<int>(index));
+        form_.LaunchPlayer(PlayMode::Captured);
+    }
+    void StopPlayer() override { form_.SendPlayerKeys(std::string(kNextSongKeys)); }
+
+private:
+    Form1& form_;
+};
+
 }  // namespace
 
 void Form1::CreatePlayerTab(QWidget* surface) {
+    playerTab_.reset(new PlayerTabState);
     Text5 = MakeField(surface, "Text5", QStringLiteral("SPCPlay dir"), 240, 600, 3375, 285);
     Command5 = Caption(Place(new QPushButton(surface), "Command5", 3600, 600, 255, 255),
                        QStringLiteral("..."));
@@ -243,42 +340,175 @@ void Form1::Command6Click() {
     }
 }
 
-void Form1::Command10Click() {}
+void Form1::Command10Click() {
+    const std::string path = Text6->text().toStdString();
+    if (path == kNoSoundFileChosen) {
+        return;
+    }
+    const std::size_t before = playerTab_->playlist.paths.size();
+    playerTab_->playlist =
+        AddPlaylistEntry(Locations().playlistPath, std::move(playerTab_->playlist), path, Text8);
+    // An entry that the file could not hold (an empty path) is not added.
+    if (playerTab_->playlist.paths.size() > before) {
+        List1->addItem(Text(playerTab_->playlist.paths.back()));
+        List2->addItem(Text(playerTab_->playlist.names.back()));
+    }
+    Label10 = std::to_string(playerTab_->playlist.nextKey);
+}
 
-void Form1::Command7Click() {}
+void Form1::Command7Click() {
+    LaunchPlayer(PlayMode::Direct);
+}
 
-void Form1::Command8Click() {}
+void Form1::Command8Click() {
+    if (!SendPlayerKeys(std::string(kStopKeys))) {
+        Dialogs().ShowMessage(std::string(kNotRunningMessage), std::string(kNotRunningTitle));
+    }
+}
 
-void Form1::Command11Click() {}
+void Form1::Command11Click() {
+    PlaylistRunHost host(*this);
+    playerTab_->timedRun.PlayNextEntry(host);
+    ShowTimedRun(*this, playerTab_->timedRun);
+}
 
-void Form1::List1Click() {}
+// The two lists share one selection.
+void Form1::List1Click() {
+    SelectRow(List2, SelectedRow(List1));
+}
 
-void Form1::List2Click() {}
+void Form1::List2Click() {
+    SelectRow(List1, SelectedRow(List2));
+}
 
-void Form1::List1DblClick() {}
+void Form1::List1DblClick() {
+    LaunchPlayer(PlayMode::Captured);
+}
 
-void Form1::List2DblClick() {}
+void Form1::List2DblClick() {
+    List2Click();
+    LaunchPlayer(PlayMode::Captured);
+}
 
-void Form1::Label31Click() {}
+void Form1::Label31Click() {
+    if (const std::optional<std::string> output = ReadCapturedOutput(Text9)) {
+        Dialogs().ShowMessage(*output, std::string(kOutputTitle));
+    }
+}
 
-void Form1::Label23Click() {}
+void Form1::Label23Click() {
+    SetLoopColour(ToggleLoopColour(LoopColour()));
+}
 
-void Form1::Picture2Click() {}
+void Form1::Picture2Click() {
+    playerTab_->playlist = ClearPlaylist(Locations().playlistPath);
+    ShowPlaylist(*this, playerTab_->playlist);
+    Label10 = "0";
+}
 
-void Form1::Picture3Click() {}
+void Form1::Picture3Click() {
+    PlaylistRunHost host(*this);
+    playerTab_->timedRun.StopTimedPlay(host);
+    ShowTimedRun(*this, playerTab_->timedRun);
+}
 
-void Form1::Picture4Click() {}
+void Form1::Picture4Click() {
+    PlaylistRunHost host(*this);
+    playerTab_->timedRun.StartTimedPlay(host);
+    ShowTimedRun(*this, playerTab_->timedRun);
+}
 
-void Form1::Text10Change() {}
+void Form1::Text10Change() {
+    RecomputePlayTime();
+}
 
-void Form1::Text11Change() {}
+void Form1::Text11Change() {
+    RecomputePlayTime();
+}
 
-void Form1::Timer2Timer() {}
+void Form1::Timer2Timer() {
+    PlaylistRunHost host(*this);
+    playerTab_->timedRun.SongTick(host);
+    ShowTimedRun(*this, playerTab_->timedRun);
+}
 
-void Form1::Timer3Timer() {}
+void Form1::Timer3Timer() {
+    PlaylistRunHost host(*this);
+    playerTab_->timedRun.GapTick(host);
+    ShowTimedRun(*this, playerTab_->timedRun);
+}
 
-void Form1::MnudelClick() {}
+void Form1::MnudelClick() {
+    const int row = SelectedRow(List1);
+    if (row < 0) {
+        return;
+    }
+    playerTab_->playlist = DeletePlaylistEntry(
+        Locations().playlistPath, std::move(playerTab_->playlist), static_cast<std::size_t>(row));
+    ShowPlaylist(*this, playerTab_->playlist);
+    Label10 = std::to_string(playerTab_->playlist.nextKey);
+}
 
-void Form1::LoadPlaylistIntoLists() {}
+void Form1::LoadPlaylistIntoLists() {
+    playerTab_->playlist = LoadPlaylist(Locations().playlistPath);
+    ShowPlaylist(*this, playerTab_->playlist);
+    Label10 = std::to_string(playerTab_->playlist.nextKey);
+}
 
-void Form1::RecomputePlayTime() {}
+void Form1::RecomputePlayTime() {
+    TimedRun& run = playerTab_->timedRun;
+    run.LoadTimeLimit(Text10->text().toStdString(), Text11->text().toStdString());
+    ShowTimedRun(*this, run, false);
+}
+
+void Form1::LaunchPlayer(PlayMode mode) {
+    PlayerOptions options;
+    options.stereo = Option2->isChecked();
+    options.disableAdsr = Check19->Value();
+    options.soundBuffing = Check18->Value();
+    options.force8Bit = Check17->Value();
+    options.soundRate = Combo2_1->currentText().toStdString();
+    std::string soundFile;
+    if (mode == PlayMode::Direct) {
+        soundFile = Text6->text().toStdString();
+    } else if (const int row = SelectedRow(List1); row >= 0) {
+        soundFile = List1->item(row)->text().toStdString();
+    }
+
+    PlayerProcess& player = playerTab_->player;
+    const PlayerLaunchPlan plan =
+        PlanPlayerLaunch(mode, player.IsRunning(), Text5->text().toStdString(), options, soundFile);
+    if (plan.text7) {
+        Text7 = *plan.text7;
+    }
+    switch (plan.action) {
+        case PlayerLaunchPlan::Action::Nothing:
+            return;
+        case PlayerLaunchPlan::Action::ShowMessage:
+            Dialogs().ShowMessage(plan.messageText, plan.messageTitle);
+            return;
+        case PlayerLaunchPlan::Action::Start:
+            break;
+    }
+    bool started = false;
+    if (mode == PlayMode::Direct) {
+        started = player.Start(plan.program, plan.arguments, "");
+    } else {
+        const std::string outputFile = player.StartCaptured(plan.program, plan.arguments);
+        started = !outputFile.empty();
+        if (started) {
+            Text9 = outputFile;
+        }
+    }
+    if (!started) {
+        Dialogs().ShowMessage(LaunchFailureMessage(Text7), std::string(kLaunchFailureTitle));
+    }
+}
+
+bool Form1::SendPlayerKeys(const std::string& keys) {
+    return playerTab_->player.SendKeys(keys);
+}
+
+bool Form1::PlayerRunning() {
+    return playerTab_->player.IsRunning();
+}
