@@ -44,7 +44,6 @@ Form7::Form7(const std::string& romPath, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ROM Information"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(Twips(4575), Twips(5055));
     CreateWidgets();
     ShowReport(romPath);
