@@ -16,14 +16,6 @@ inline constexpr std::string_view kSettingsSection = "General";
 // path keys, then "Realnames" and "RomDisplay".
 extern const std::array<std::string_view, 42> kSettingsKeys;
 
-// Placeholders of the path fields, which the settings restore also puts in for "".
-inline constexpr std::string_view kNoPlayerChosen = "SPCPlay dir";
-inline constexpr std::string_view kNoPlayTime = "00";
-
-// The loop switch is stored as the colour of its label.
-inline constexpr int kLoopOnColour = 255;       // red
-inline constexpr int kLoopOffColour = 8421504;  // grey
-
 // Key and value pairs, in the order they are written.
 using SettingValues = std::vector<std::pair<std::string, std::string>>;
 

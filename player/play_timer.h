@@ -15,6 +15,9 @@ struct TimeLimit {
 inline constexpr int kTimeMax = 32767;
 inline constexpr int kTimeMin = -32768;
 
+// What a time field holds before the user types in it.
+inline constexpr std::string_view kNoPlayTime = "00";
+
 // The number a time field stands for: the decimal number at the start of the text (0 when it
 // does not start with one; leading blanks and a sign are allowed), rounded to the nearest
 // whole number with halves to the even neighbour: "2x" is 2, "2.5" is 2, "3.5" is 4. Numbers
@@ -33,9 +36,9 @@ std::string FormatTimeLimit(const TimeLimit& limit);
 // One second down: 01:00 becomes 00:59.
 void CountdownStep(TimeLimit& limit);
 
-// The "Loop" label's text colour is the loop switch.
-inline constexpr int kLoopOnColour = 255;
-inline constexpr int kLoopOffColour = 8421504;
+// The "Loop" label's text colour is the loop switch; the settings file stores that colour.
+inline constexpr int kLoopOnColour = 255;       // red
+inline constexpr int kLoopOffColour = 8421504;  // grey
 // Red becomes grey and grey red; any other colour (a hand-edited setting) stays.
 int ToggleLoopColour(int colour);
 inline bool LoopIsOn(int colour) {
@@ -85,8 +88,8 @@ public:
 private:
     void ReloadTime();
 
-    std::string minutesText_ = "00";
-    std::string secondsText_ = "00";
+    std::string minutesText_{kNoPlayTime};
+    std::string secondsText_{kNoPlayTime};
     TimeLimit count_;
     std::string playTimeText_ = "00:00";
     std::string gapText_ = "00:00";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_locations.h"
+#include "play_timer.h"
 #include "sounds.h"
 
 #include <QMainWindow>
@@ -77,7 +78,7 @@ public:
     void Mnudel2Click();
     void MnudelClick();
 
-    // The loop switch is the colour of Label23: 255 (red) on, 8421504 (grey) off.
+    // The loop switch is the colour of Label23: kLoopOnColour on, kLoopOffColour off.
     int LoopColour() const { return loopColour_; }
     void SetLoopColour(int colour);
 
@@ -362,7 +363,7 @@ private:
     FileLocations locations_;
     UserDialogs& dialogs_;
     UiSounds sounds_;
-    int loopColour_ = 8421504;
+    int loopColour_ = kLoopOffColour;
     // Above 0 while the window itself changes boxes (a video mode unticking its boxes):
     // those changes make no click sound.
     int quietChanges_ = 0;

@@ -20,16 +20,6 @@ using namespace form1;
 
 namespace {
 
-QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    const auto& items) {
-    auto* list = Place(new QComboBox(parent), name, left, top, width, height);
-    for (std::string_view item : items) {
-        list->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
-    }
-    SetColours(list, kLightBlue, Qt::black);
-    return list;
-}
-
 QSlider* MakeSlider(QWidget* parent, const char* name, int left, int top, int width, int height,
                     int minimum, int maximum, int pageStep, int value) {
     auto* slider = Place(new QSlider(Qt::Horizontal, parent), name, left, top, width, height);
@@ -77,14 +67,14 @@ void Form1::CreateEmulatorTab(QWidget* surface) {
 
     Slider1 = MakeSlider(surface, "Slider1", 240, 1370, 2415, 270, 0, 9, 2, 0);
     Check2 = MakeCheck(surface, "Check2", QStringLiteral("Auto frame skip"), 2760, 1320, 1455, 375);
-    Text1 = MakeLockedField(surface, "Text1", QStringLiteral("Rom File"), 4800, 1320, 2055, 285);
+    Text1 = MakeLockedField(surface, "Text1", Text(kNoRomChosen), 4800, 1320, 2055, 285);
     Command2 = MakeButton(surface, "Command2", QStringLiteral("..."), 6840, 1320, 255, 255);
 
     Slider2 = MakeSlider(surface, "Slider2", 240, 1680, 2415, 255, 50, 150, 20, 150);
     Label1 = Caption(Place(new QLabel(surface), "Label1", 2640, 1700, 1335, 255),
                      QStringLiteral("150% to execute"));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Text3 = MakeLockedField(surface, "Text3", QStringLiteral("zSNES dir"), 4320, 1680, 2535, 285);
+    Text3 = MakeLockedField(surface, "Text3", Text(kNoEmulatorChosen), 4320, 1680, 2535, 285);
     Command3 = MakeButton(surface, "Command3", QStringLiteral("..."), 6840, 1680, 255, 255);
 
     Slider3 = MakeSlider(surface, "Slider3", 240, 1920, 2415, 255, 0, 5, 1, 0);

@@ -6,9 +6,12 @@
 #include "twips.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QString>
 #include <QWidget>
+
+#include <string_view>
 
 namespace form1 {
 
@@ -46,5 +49,21 @@ void SetTextColour(QWidget* widget, const QColor& text);
 
 // The light blue of the emulator tab's lists and path fields.
 inline const QColor kLightBlue{128, 128, 255};
+
+// The logic libraries' texts are UTF-8.
+inline QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A drop-down list of the logic's entries, light blue like the path fields.
+QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width, int height,
+                    const auto& items) {
+    auto* list = Place(new QComboBox(parent), name, left, top, width, height);
+    for (std::string_view item : items) {
+        list->addItem(Text(item));
+    }
+    SetColours(list, kLightBlue, Qt::black);
+    return list;
+}
 
 }  // namespace form1

@@ -35,9 +35,6 @@ void PlayerTabStateDeleter::operator()(PlayerTabState* state) const {
 
 namespace {
 
-const char* const kPlayerRates[] = {"0 = 8000Hz",  "1 = 11025Hz", "2 = 22050Hz",
-                                    "3 = 44100Hz", "4 = 16000Hz", "5 = 32000Hz"};
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
                   int width, int height, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
     QLabel* label = Caption(Place(new QLabel(parent), name, left, top, width, height), caption);
@@ -64,10 +61,6 @@ QListWidget* MakePlaylist(QWidget* parent, const char* name) {
 QLineEdit* MakeField(QWidget* parent, const char* name, const QString& text, int left, int top,
                      int width, int height) {
     return Place(new QLineEdit(text, parent), name, left, top, width, height);
-}
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 // The row selected in a playlist box, -1 for none.
@@ -150,10 +143,10 @@ private:
 
 void Form1::CreatePlayerTab(QWidget* surface) {
     playerTab_.reset(new PlayerTabState);
-    Text5 = MakeField(surface, "Text5", QStringLiteral("SPCPlay dir"), 240, 600, 3375, 285);
+    Text5 = MakeField(surface, "Text5", Text(kNoPlayerChosen), 240, 600, 3375, 285);
     Command5 = Caption(Place(new QPushButton(surface), "Command5", 3600, 600, 255, 255),
                        QStringLiteral("..."));
-    Text6 = MakeField(surface, "Text6", QStringLiteral("Sound File"), 240, 960, 3375, 285);
+    Text6 = MakeField(surface, "Text6", Text(kNoSoundFileChosen), 240, 960, 3375, 285);
     Command6 = Caption(Place(new QPushButton(surface), "Command6", 3600, 960, 255, 255),
                        QStringLiteral("..."));
     Command10 = Caption(Place(new QPushButton(surface), "Command10", 3960, 960, 495, 280),
@@ -163,12 +156,8 @@ void Form1::CreatePlayerTab(QWidget* surface) {
         SetColours(field, kLightBlue, Qt::black);
     }
 
-    Combo2_1 = Place(new QComboBox(surface), "Combo2(1)", 240, 1380, 2295, 315);
-    for (const char* rate : kPlayerRates) {
-        Combo2_1->addItem(QLatin1String(rate));
-    }
+    Combo2_1 = MakeList(surface, "Combo2(1)", 240, 1380, 2295, 315, kPlayerSoundRates);
     Combo2_1->setCurrentIndex(3);
-    SetColours(Combo2_1, kLightBlue, Qt::black);
     Command7 = Caption(Place(new QPushButton(surface), "Command7", 2640, 1350, 855, 375),
                        QStringLiteral("Play"));
     Command8 = Caption(Place(new QPushButton(surface), "Command8", 3600, 1350, 855, 375),
@@ -246,7 +235,7 @@ void Form1::CreatePlayerTab(QWidget* surface) {
         label->setCursor(Qt::PointingHandCursor);
     }
     SetTextColour(Label31, Qt::white);
-    SetLoopColour(8421504);
+    SetLoopColour(kLoopOffColour);
 
     // The play time of each song of a timed run.
     Label24 = MakeLabel(surface, "Label24", QStringLiteral("Min Sec"), 5280, 3810, 1935, 225,
@@ -255,8 +244,8 @@ void Form1::CreatePlayerTab(QWidget* surface) {
     A->setFrameShape(QFrame::StyledPanel);
     Label20 = MakeLabel(A, "Label20", QStringLiteral("Min"), 0, 15, 967, 225, Qt::AlignHCenter);
     Label21 = MakeLabel(A, "Label21", QStringLiteral("Sec"), 967, 15, 968, 225, Qt::AlignHCenter);
-    Text10 = MakeField(surface, "Text10", QStringLiteral("00"), 5520, 4440, 615, 315);
-    Text11 = MakeField(surface, "Text11", QStringLiteral("00"), 6480, 4440, 615, 315);
+    Text10 = MakeField(surface, "Text10", Text(kNoPlayTime), 5520, 4440, 615, 315);
+    Text11 = MakeField(surface, "Text11", Text(kNoPlayTime), 6480, 4440, 615, 315);
     for (QLineEdit* field : {Text10, Text11}) {
         field->setAlignment(Qt::AlignCenter);
         SetColours(field, Qt::white, Qt::black);

@@ -5,6 +5,8 @@
 #include "form1.h"
 #include "form1_parts.h"
 #include "ini_file.h"
+#include "play_timer.h"
+#include "player_command.h"
 #include "settings.h"
 
 #include <QComboBox>
@@ -48,10 +50,6 @@ void RestoreSlider(QSlider* slider, const std::string& value) {
             ParseWholeNumber(value, slider->minimum(), slider->maximum())) {
         slider->setValue(*number);
     }
-}
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 }  // namespace

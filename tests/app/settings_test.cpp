@@ -82,8 +82,8 @@ TEST(SettingsValues, DisplayChoicesAndPlaceholders) {
     for (const char* other : {"yes", "", "No", "NO", "no "}) {
         EXPECT_FALSE(PlaylistShowsFullPaths(other)) << other;
     }
-    EXPECT_EQ(TextOr("", kNoPlayerChosen), "SPCPlay dir");
-    EXPECT_EQ(TextOr("/opt/spcplay", kNoPlayerChosen), "/opt/spcplay");
+    EXPECT_EQ(TextOr("", "SPCPlay dir"), "SPCPlay dir");
+    EXPECT_EQ(TextOr("/opt/spcplay", "SPCPlay dir"), "/opt/spcplay");
     EXPECT_EQ(TickValue(2), "2");
     EXPECT_EQ(ChoiceValue(true), "True");
     EXPECT_EQ(ChoiceValue(false), "False");
