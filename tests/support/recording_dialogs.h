@@ -1,9 +1,9 @@
 #pragma once
 
+#include "user_dialogs.h"
+
 #include <string>
 #include <vector>
-
-#include "user_dialogs.h"
 
 // Records every message a window shows and answers the folder chooser with a set reply,
 // so a window test reads what a user would have seen without a modal loop.
