@@ -6,6 +6,7 @@
 #include "form4.h"
 #include "form7.h"
 #include "ini_file.h"
+#include "list_clicks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,15 +39,9 @@ void WriteBitmap(const std::string& path, QSize size) {
     QVERIFY(picture.save(QString::fromStdString(path), "BMP"));
 }
 
-QStringList Names(const QListWidget* list) {
-    QStringList names;
-    for (int row = 0; row < list->count(); ++row) {
-        names << list->item(row)->text();
-    }
-    return names;
-}
-
-void ClickName(QListWidget* list, const QString& name) {
+// Straight on the list rather than through the window, so that it works on a main window
+// that is not shown.
+void ClickListedName(QListWidget* list, const QString& name) {
     const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(name));
     list->scrollToItem(found[0]);
@@ -103,7 +98,7 @@ private slots:
         QTest::mouseClick(fixture.Find<QPushButton>("Command12"), Qt::LeftButton);
 
         QCOMPARE(fixture.dialogs.folderTitles, std::vector<std::string>{"Please select a folder."});
-        QCOMPARE(Names(form.File1), names);
+        QCOMPARE(Rows(form.File1), names);
         QCOMPARE(ReadIniValue(fixture.locations.settingsPath, "General", "picfold"),
                  folderOf(shown));
     }
@@ -125,7 +120,7 @@ private slots:
         // A folder given with its trailing slash gets no second one.
         for (const std::string& folder : {pictures, pictures + "/"}) {
             form.ShowPictureFolder(folder);
-            QCOMPARE(Names(form.File1),
+            QCOMPARE(Rows(form.File1),
                      (QStringList{QStringLiteral("big.bmp"), QStringLiteral("damaged.bmp"),
                                   QStringLiteral("empty.bmp"), QStringLiteral("pipe.bmp"),
                                   QStringLiteral("small.BMP")}));
@@ -137,7 +132,7 @@ private slots:
                 {"small.BMP", {20, 10}}, {"empty.bmp", {20, 10}},
             };
             for (const auto& click : clicks) {
-                ClickName(form.File1, QLatin1String(click.name));
+                ClickListedName(form.File1, QLatin1String(click.name));
                 QCOMPARE(form.Label35, pictures + "/" + click.name);
                 QCOMPARE(picture->pixmap().size(), click.shown);
             }
@@ -166,7 +161,7 @@ private slots:
         const std::string folder = stored.isEmpty() ? "" : fixture.folder / stored.toStdString();
         fixture.WriteSettings("[General]\n1=0\nSPC1=0\npicfold=" + folder + "\n");
         Form1& form = fixture.Open();
-        QCOMPARE(Names(form.File1), QStringList{names});
+        QCOMPARE(Rows(form.File1), QStringList{names});
         QCOMPARE(form.Label35, folder);
     }
 
@@ -240,7 +235,7 @@ private slots:
         form.SSTab1->setCurrentIndex(2);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        ClickName(form.File1, QStringLiteral("sunrise.bmp"));
+        ClickListedName(form.File1, QStringLiteral("sunrise.bmp"));
         QCOMPARE(form.Picture5->pixmap().size(), QSize(320, 200));
         QVERIFY(form.grab().save(Shots("extras_tab.png")));
     }

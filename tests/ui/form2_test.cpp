@@ -1,7 +1,10 @@
 #include "form2.h"
 
+#include "fake_chooser_host.h"
 #include "form7.h"
+#include "list_clicks.h"
 #include "recording_dialogs.h"
+#include "rom_fixture.h"
 #include "temp_folder.h"
 #include "twips.h"
 
@@ -12,7 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -20,40 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The main window's fields, as the chooser sees them.
-class FakeMainWindow final : public RomChooserHost {
-public:
-    std::string Text2() const override { return text2; }
-    void SetText2(const std::string& folder) override { text2 = folder; }
-    void SetText1(const std::string& romPath) override { text1 = romPath; }
-    void SetText12(const std::string& title) override { text12 = title; }
-    void SetText13(const std::string& longName) override { text13 = longName; }
-    std::string Label28() const override { return label28; }
-    void SetLabel28(const std::string& count) override { label28 = count; }
-    void AddToRomList(const RomEntry& entry) override { added.push_back(entry); }
-    std::string ProgramFolder() const override { return programFolder; }
-
-    std::string text1 = "Rom File";
-    std::string text2;
-    std::string text12;
-    std::string text13;
-    std::string label28;
-    std::vector<RomEntry> added;
-    std::string programFolder;
-};
-
-// A small LoROM image: the internal title at 0x7FC0 and complement and checksum words
-// that pass the header test.
-std::string RomImage(const std::string& title) {
-    std::string bytes(0x8400, '\0');
-    std::string padded = title;
-    padded.resize(21, ' ');
-    bytes.replace(0x7FC0, 21, padded);
-    bytes[0x7FDE] = '\xFF';
-    bytes[0x7FDF] = '\xFF';
-    return bytes;
-}
+using rom_fixtures::RomImage;
 
 std::string Canonical(const std::string& path) {
     return fs::canonical(path).string();
@@ -64,41 +33,18 @@ QListWidget* List(const Form2& window, const char* name) {
 }
 
 QStringList Names(const Form2& window, const char* list) {
-    QStringList names;
-    for (int row = 0; row < List(window, list)->count(); ++row) {
-        names << List(window, list)->item(row)->text();
-    }
-    return names;
-}
-
-bool ClickRow(const Form2& window, const char* list, int row, bool twice = false) {
-    QListWidget* widget = List(window, list);
-    if (row < 0 || row >= widget->count()) {
-        return false;
-    }
-    widget->scrollToItem(widget->item(row));
-    const QPoint centre = widget->viewport()->mapTo(
-        widget->window(), widget->visualItemRect(widget->item(row)).center());
-    QWindow* handle = widget->window()->windowHandle();
-    if (twice) {
-        QTest::mouseDClick(handle, Qt::LeftButton, {}, centre);
-    } else {
-        QTest::mouseClick(handle, Qt::LeftButton, {}, centre);
-    }
-    return true;
+    return Rows(List(window, list));
 }
 
 bool ClickFile(const Form2& window, const std::string& name, bool twice = false) {
-    return ClickRow(window, "File1",
-                    static_cast<int>(Names(window, "File1").indexOf(QString::fromStdString(name))),
-                    twice);
+    return ClickName(List(window, "File1"), name, twice);
 }
 
 bool ClickFolder(const Form2& window, const std::string& path) {
     QListWidget* dir1 = List(window, "Dir1");
     for (int row = 0; row < dir1->count(); ++row) {
         if (dir1->item(row)->data(Qt::UserRole).toString().toStdString() == path) {
-            return ClickRow(window, "Dir1", row);
+            return ClickRow(dir1, row);
         }
     }
     return false;

@@ -1,5 +1,6 @@
 #include "form7.h"
 
+#include "rom_fixture.h"
 #include "twips.h"
 
 #include <QDir>
@@ -27,41 +28,9 @@ const struct {
     {"txtGameVersion", "Game Version"},
 };
 
-struct Header {
-    std::string title;
-    std::uint8_t mapMode;
-    std::uint8_t romType;
-    std::uint8_t romSize;
-    std::uint8_t sramSize;
-    std::uint8_t country;
-    std::uint8_t licensee;
-    std::uint8_t version;
-};
-
-// A LoROM image without a copier header: 32 KiB with the internal header at 0x7FC0 and a
-// complement and checksum pair that passes the header test.
-std::string WriteLoRom(const QString& path, const Header& header) {
-    std::vector<char> image(0x8000, 0);
-    const std::size_t at = 0x7FC0;
-    std::string title = header.title;
-    title.resize(21, ' ');
-    for (std::size_t i = 0; i < 21; ++i) {
-        image[at + i] = title[i];
-    }
-    const std::uint8_t fields[] = {header.mapMode,
-                                   header.romType,
-                                   header.romSize,
-                                   header.sramSize,
-                                   header.country,
-                                   header.licensee,
-                                   header.version,
-                                   0x00,
-                                   0x00,
-                                   0xFF,
-                                   0xFF};
-    for (std::size_t i = 0; i < sizeof fields; ++i) {
-        image[at + 21 + i] = static_cast<char>(fields[i]);
-    }
+// A LoROM image of 32 KiB whose complement and checksum words pass the header test.
+std::string WriteLoRom(const QString& path, const rom_fixtures::HeaderFields& header) {
+    const std::string image = rom_fixtures::LoRomImage(header, 0x8000);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(image.data(), static_cast<qint64>(image.size())) !=

@@ -3,6 +3,7 @@
 
 #include "form1_fixture.h"
 #include "locator_window.h"
+#include "rom_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using rom_fixtures::RomImage;
 
 // Once the locator is up (it runs modally), acts in it as a user would; a window still
 // open afterwards is cancelled so that the test never waits on it.
@@ -51,17 +53,6 @@ void ChooseFile(LocatorWindow& window, const QString& name) {
         list->viewport()->mapTo(&window, list->visualItemRect(found.first()).center());
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, centre);
     window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-}
-
-// A small LoROM image with its internal title at 0x7FC0.
-std::string RomImage(const std::string& title) {
-    std::string bytes(0x8400, '\0');
-    std::string padded = title;
-    padded.resize(21, ' ');
-    bytes.replace(0x7FC0, 21, padded);
-    bytes[0x7FDE] = '\xFF';
-    bytes[0x7FDF] = '\xFF';
-    return bytes;
 }
 
 QString Field(const Form1Fixture& fixture, const char* name) {

@@ -1,6 +1,7 @@
 #include "form3.h"
 #include "form5.h"
 #include "form6.h"
+#include "list_clicks.h"
 #include "recording_dialogs.h"
 #include "temp_folder.h"
 #include "twips.h"
@@ -11,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QWindow>
 
 #include <filesystem>
 #include <functional>
@@ -32,18 +32,17 @@ void MakeFiles(const std::string& folder, std::initializer_list<const char*> nam
     }
 }
 
+QListWidget* List(const LocatorWindow& window, const char* name) {
+    return window.findChild<QListWidget*>(QString::fromLatin1(name));
+}
+
 QStringList Names(const LocatorWindow& window, const char* list) {
-    QStringList names;
-    const auto* widget = window.findChild<QListWidget*>(QString::fromLatin1(list));
-    for (int row = 0; row < widget->count(); ++row) {
-        names << widget->item(row)->text();
-    }
-    return names;
+    return Rows(List(window, list));
 }
 
 QStringList FolderPaths(const LocatorWindow& window) {
     QStringList paths;
-    const auto* dir1 = window.findChild<QListWidget*>(QStringLiteral("Dir1"));
+    const QListWidget* dir1 = List(window, "Dir1");
     for (int row = 0; row < dir1->count(); ++row) {
         paths << dir1->item(row)->data(Qt::UserRole).toString();
     }
@@ -54,32 +53,12 @@ QPushButton* Button(const LocatorWindow& window, const char* name) {
     return window.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-// Clicks (or double-clicks) the row of a list as a user would, with the mouse.
-bool ClickRow(const LocatorWindow& window, const char* list, int row, bool twice = false) {
-    auto* widget = window.findChild<QListWidget*>(QString::fromLatin1(list));
-    if (row < 0 || row >= widget->count()) {
-        return false;
-    }
-    widget->scrollToItem(widget->item(row));
-    // Through the window system, so a double-click is press, release, press, release as
-    // from a real mouse.
-    const QPoint centre = widget->viewport()->mapTo(
-        widget->window(), widget->visualItemRect(widget->item(row)).center());
-    QWindow* handle = widget->window()->windowHandle();
-    if (twice) {
-        QTest::mouseDClick(handle, Qt::LeftButton, {}, centre);
-    } else {
-        QTest::mouseClick(handle, Qt::LeftButton, {}, centre);
-    }
-    return true;
-}
-
 bool ClickFile(const LocatorWindow& window, const QString& name, bool twice = false) {
-    return ClickRow(window, "File1", static_cast<int>(Names(window, "File1").indexOf(name)), twice);
+    return ClickName(List(window, "File1"), name.toStdString(), twice);
 }
 
 bool ClickFolder(const LocatorWindow& window, const std::string& path) {
-    return ClickRow(window, "Dir1",
+    return ClickRow(List(window, "Dir1"),
                     static_cast<int>(FolderPaths(window).indexOf(QString::fromStdString(path))));
 }
 
@@ -228,7 +207,7 @@ private slots:
         QVERIFY(Show(window));
         const int row =
             static_cast<int>(FolderPaths(window).indexOf(QString::fromStdString(root + "/b")));
-        QVERIFY(ClickRow(window, "Dir1", row, true));
+        QVERIFY(DoubleClickRow(List(window, "Dir1"), row));
         QCOMPARE(window.Folder(), root + "/b");
         // The next single click works as before.
         QVERIFY(ClickFolder(window, root + "/b/y"));

@@ -3,6 +3,7 @@
 // the stand-in, started for real.
 
 #include "form1_fixture.h"
+#include "list_clicks.h"
 #include "player_command.h"
 
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <filesystem>
 #include <functional>
@@ -62,22 +62,6 @@ int Selected(const QListWidget* list) {
 
 QPoint RowCentre(QListWidget* list, int row) {
     return list->visualItemRect(list->item(row)).center();
-}
-
-// Through the window, as a real pointer's clicks come: a double-click is two presses.
-void ClickRow(QListWidget* list, int row, bool twice = false) {
-    list->scrollToItem(list->item(row));
-    const QPoint point = list->viewport()->mapTo(list->window(), RowCentre(list, row));
-    QWindow* window = list->window()->windowHandle();
-    if (twice) {
-        QTest::mouseDClick(window, Qt::LeftButton, {}, point);
-    } else {
-        QTest::mouseClick(window, Qt::LeftButton, {}, point);
-    }
-}
-
-void DoubleClickRow(QListWidget* list, int row) {
-    ClickRow(list, row, true);
 }
 
 // The temporary output files in a folder.
@@ -305,7 +289,7 @@ private slots:
         QTest::mouseClick(form.Command7, Qt::LeftButton);
         QCOMPARE(tab.Messages(), Strings{"Please... you only have one sound card :D | Error!"});
         QCOMPARE(form.Text7, line);
-        DoubleClickRow(form.List2, 0);
+        QVERIFY(DoubleClickRow(form.List2, 0));
         QCOMPARE(tab.Messages().size(), 1u);
         QVERIFY(OutFiles(tab.temp.path()).empty());
         QCOMPARE(form.Text7, line);
@@ -326,7 +310,7 @@ private slots:
         QTest::mouseClick(form.Label31, Qt::LeftButton);
         QVERIFY(tab.Messages().empty());
 
-        DoubleClickRow(form.List2, 1);
+        QVERIFY(DoubleClickRow(form.List2, 1));
         QCOMPARE(Selected(form.List1), 1);
         QCOMPARE(tab.Arguments(), (Strings{kFakePlayer, "-z", "-r", "3", "/music/SECOND.SPC"}));
         QCOMPARE(form.Text7, kFakePlayer + " -z -r 3 /music/SECOND.SPC");
@@ -345,7 +329,7 @@ private slots:
         // The same from the paths list.
         form.Option4->click();
         tab.ForgetLog();
-        DoubleClickRow(form.List1, 0);
+        QVERIFY(DoubleClickRow(form.List1, 0));
         QCOMPARE(tab.Arguments().back(), std::string("/music/FIRST.SPC"));
         const Strings both = OutFiles(tab.temp.path());
         QCOMPARE(both.size(), 2u);
@@ -383,7 +367,7 @@ private slots:
         form.Text5->setText(QString::fromStdString(expand(player)));
         tab.Add("/music/SONG.SPC", "Song");
 
-        DoubleClickRow(form.List2, 0);
+        QVERIFY(DoubleClickRow(form.List2, 0));
         const std::string line = expand(player) + " -z -r 3 /music/SONG.SPC";
         QCOMPARE(form.Text7, line);
         QCOMPARE(tab.Messages(), Strings{"error while running " + line + " | Error!!"});
@@ -426,7 +410,7 @@ private slots:
         QCOMPARE(Items(form.List2), (Strings{"Alpha", "Bravo", "Charlie"}));
         QCOMPARE(form.Label10, std::string("3"));
 
-        ClickRow(form.List2, 0);
+        QVERIFY(ClickRow(form.List2, 0));
         QCOMPARE(Selected(form.List1), 0);
         // The right button opens the menu and leaves the selection where it was.
         QTest::mousePress(form.List2->viewport(), Qt::RightButton, {}, RowCentre(form.List2, 2));
@@ -443,7 +427,7 @@ private slots:
 
         // Shown as paths, the selection works from that list.
         form.Option4->click();
-        ClickRow(form.List1, 1);
+        QVERIFY(ClickRow(form.List1, 1));
         QCOMPARE(Selected(form.List2), 1);
 
         tab.Show();
@@ -654,7 +638,7 @@ private slots:
         for (const auto& song : songs) {
             tab.Add(song[0], song[1]);
         }
-        ClickRow(form.List2, 2);
+        QVERIFY(ClickRow(form.List2, 2));
         form.Text10->setText(QStringLiteral("2"));
         form.Text11->setText(QStringLiteral("30"));
         QTest::mouseClick(form.Label23, Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "form1_fixture.h"
 #include "form2.h"
 #include "ini_file.h"
+#include "rom_fixture.h"
 #include "rom_list.h"
 #include "romlist_support.h"
 
@@ -23,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using rom_fixtures::RomImage;
 
 const std::vector<RomEntry> kFive = {
     {"/roms/SKYRACER.SMC", "SKYRACER", "sky racer"},
@@ -80,17 +82,6 @@ QListWidget* VisibleList(const Form1& form) {
 bool Show(QWidget& window) {
     window.show();
     return QTest::qWaitForWindowExposed(&window);
-}
-
-// A LoROM image whose title field holds `title` as it stands (NULs included).
-std::string RomImage(const std::string& title) {
-    std::string bytes(0x8400, '\0');
-    std::string padded = title;
-    padded.resize(21, ' ');
-    bytes.replace(0x7FC0, 21, padded);
-    bytes[0x7FDE] = '\xFF';
-    bytes[0x7FDF] = '\xFF';
-    return bytes;
 }
 
 std::string Value(const std::string& file, const char* section, const std::string& key) {

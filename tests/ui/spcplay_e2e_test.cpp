@@ -3,6 +3,7 @@
 // printed, and the stop keys end it. It plays to no device, at a real device's pace.
 
 #include "form1_fixture.h"
+#include "list_clicks.h"
 #include "spc_fixture.h"
 
 #include <QLabel>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <filesystem>
 #include <functional>
@@ -30,12 +30,6 @@ bool Eventually(const std::function<bool()>& done) {
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-void DoubleClickRow(QListWidget* list, int row) {
-    const QPoint point =
-        list->viewport()->mapTo(list->window(), list->visualItemRect(list->item(row)).center());
-    QTest::mouseDClick(list->window()->windowHandle(), Qt::LeftButton, {}, point);
 }
 
 struct RealPlayerTab : Form1Fixture {
@@ -90,7 +84,7 @@ private slots:
     void playlistPlayShowsTheTagAndStops() {
         RealPlayerTab tab;
         Form1& form = *tab.form;
-        DoubleClickRow(form.List2, 0);
+        QVERIFY(DoubleClickRow(form.List2, 0));
         QCOMPARE(form.Text7, std::string(SPCPLAY_PROGRAM) + " -z -r 3 " + tab.song);
         QVERIFY(tab.dialogs.messages.empty());
         QVERIFY(form.PlayerRunning());

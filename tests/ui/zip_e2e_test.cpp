@@ -6,6 +6,7 @@
 #include "form2.h"
 #include "form8.h"
 #include "recording_dialogs.h"
+#include "rom_fixture.h"
 #include "rom_list.h"
 #include "romlist_support.h"
 #include "temp_folder.h"
@@ -22,17 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A small LoROM image with its internal title and a header that passes the checksum test.
-std::string RomImage(const std::string& title) {
-    std::string bytes(0x8400, '\0');
-    std::string padded = title;
-    padded.resize(21, ' ');
-    bytes.replace(0x7FC0, 21, padded);
-    bytes[0x7FDE] = '\xFF';
-    bytes[0x7FDF] = '\xFF';
-    return bytes;
-}
+using rom_fixtures::RomImage;
 
 struct Member {
     std::string name;
