@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -416,4 +418,20 @@ bool IniDocument::Save(const std::string& path) const {
         close(folderFd);
     }
     return true;
+}
+
+void SetNumberedValues(IniDocument& document, const std::string& section,
+                       const std::vector<std::string>& values, std::size_t highestKey) {
+    for (std::size_t k = highestKey + 1; k-- > 0;) {
+        document.Set(section, std::to_string(k), k < values.size() ? values[k] : "");
+    }
+}
+
+void RemoveListFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(path, error).type();
+    if (type == fs::file_type::regular || type == fs::file_type::symlink) {
+        fs::remove(path, error);
+    }
 }

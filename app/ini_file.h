@@ -64,3 +64,12 @@ private:
     mutable std::string lineEnd_;
     mutable bool indexed_ = false;
 };
+
+// The numbered keys of a list section, from highestKey down to "0": values[k], or "" where
+// the values end. Top down is the order in which the list files have always been written.
+void SetNumberedValues(IniDocument& document, const std::string& section,
+                       const std::vector<std::string>& values, std::size_t highestKey);
+
+// Removes a list file, or a link in its place; a folder or a pipe of that name is not ours
+// and stays. Failures are ignored.
+void RemoveListFile(const std::string& path);

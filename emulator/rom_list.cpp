@@ -3,14 +3,10 @@
 #include "ini_file.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <optional>
-#include <system_error>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kRoms = "Roms";
 constexpr const char* kCountSection = "roms";  // the same section, as the count is read
@@ -91,15 +87,9 @@ RomList DeleteRomEntry(const std::string& file, RomList list, std::size_t row) {
 
     std::optional<IniDocument> document = IniDocument::LoadForChange(file);
     if (document) {
-        // Section by section, from the highest index down, as the list has always been stored.
-        const auto writeSection = [&](const char* section, const std::vector<std::string>& values) {
-            for (std::size_t k = m + 1; k-- > 0;) {
-                document->Set(section, std::to_string(k), k < values.size() ? values[k] : "");
-            }
-        };
-        writeSection(kRoms, list.fullPaths);
-        writeSection(kTitles, list.titles);
-        writeSection(kLongNames, list.longNames);
+        SetNumberedValues(*document, kRoms, list.fullPaths, m);
+        SetNumberedValues(*document, kTitles, list.titles, m);
+        SetNumberedValues(*document, kLongNames, list.longNames, m);
     }
     SaveChanged(file, document);
     list.nextIndex = list.fullPaths.size();
@@ -107,11 +97,6 @@ RomList DeleteRomEntry(const std::string& file, RomList list, std::size_t row) {
 }
 
 RomList ClearRomList(const std::string& file) {
-    // Only a file (or a link) is removed; a folder or a pipe of that name is not ours.
-    std::error_code error;
-    const fs::file_type type = fs::symlink_status(file, error).type();
-    if (type == fs::file_type::regular || type == fs::file_type::symlink) {
-        fs::remove(file, error);
-    }
+    RemoveListFile(file);
     return {};
 }

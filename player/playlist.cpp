@@ -4,14 +4,10 @@
 #include "player_command.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kPlays = "Plays";
 constexpr const char* kNames = "Real Name";
@@ -95,13 +91,8 @@ Playlist DeletePlaylistEntry(const std::string& file, Playlist list, std::size_t
     list.names.erase(list.names.begin() + static_cast<std::ptrdiff_t>(row));
 
     if (std::optional<IniDocument> document = IniDocument::LoadForChange(file)) {
-        const auto writeSection = [&](const char* section, const std::vector<std::string>& values) {
-            for (std::size_t k = top + 1; k-- > 0;) {
-                document->Set(section, std::to_string(k), k < values.size() ? values[k] : "");
-            }
-        };
-        writeSection(kPlays, list.paths);
-        writeSection(kNames, list.names);
+        SetNumberedValues(*document, kPlays, list.paths, top);
+        SetNumberedValues(*document, kNames, list.names, top);
         document->Set(kPlays, kCount, std::to_string(list.paths.size()));
         document->Save(file);
     }
@@ -110,11 +101,6 @@ Playlist DeletePlaylistEntry(const std::string& file, Playlist list, std::size_t
 }
 
 Playlist ClearPlaylist(const std::string& file) {
-    // Only a file (or a link) is removed; a folder or a pipe of that name is not ours.
-    std::error_code error;
-    const fs::file_type type = fs::symlink_status(file, error).type();
-    if (type == fs::file_type::regular || type == fs::file_type::symlink) {
-        fs::remove(file, error);
-    }
+    RemoveListFile(file);
     return {};
 }
