@@ -139,6 +139,13 @@ private:
     Form1& form_;
 };
 
+// One step of the timed run, then its state in the window.
+void StepTimedRun(Form1& form, TimedRun& run, void (TimedRun::*step)(TimedRunHost&)) {
+    PlaylistRunHost host(form);
+    (run.*step)(host);
+    ShowTimedRun(form, run);
+}
+
 }  // namespace
 
 void Form1::CreatePlayerTab(QWidget* surface) {
@@ -356,9 +363,7 @@ void Form1::Command8Click() {
 }
 
 void Form1::Command11Click() {
-    PlaylistRunHost host(*this);
-    playerTab_->timedRun.PlayNextEntry(host);
-    ShowTimedRun(*this, playerTab_->timedRun);
+    StepTimedRun(*this, playerTab_->timedRun, &TimedRun::PlayNextEntry);
 }
 
 // The two lists share one selection.
@@ -396,15 +401,11 @@ void Form1::Picture2Click() {
 }
 
 void Form1::Picture3Click() {
-    PlaylistRunHost host(*this);
-    playerTab_->timedRun.StopTimedPlay(host);
-    ShowTimedRun(*this, playerTab_->timedRun);
+    StepTimedRun(*this, playerTab_->timedRun, &TimedRun::StopTimedPlay);
 }
 
 void Form1::Picture4Click() {
-    PlaylistRunHost host(*this);
-    playerTab_->timedRun.StartTimedPlay(host);
-    ShowTimedRun(*this, playerTab_->timedRun);
+    StepTimedRun(*this, playerTab_->timedRun, &TimedRun::StartTimedPlay);
 }
 
 void Form1::Text10Change() {
@@ -416,15 +417,11 @@ void Form1::Text11Change() {
 }
 
 void Form1::Timer2Timer() {
-    PlaylistRunHost host(*this);
-    playerTab_->timedRun.SongTick(host);
-    ShowTimedRun(*this, playerTab_->timedRun);
+    StepTimedRun(*this, playerTab_->timedRun, &TimedRun::SongTick);
 }
 
 void Form1::Timer3Timer() {
-    PlaylistRunHost host(*this);
-    playerTab_->timedRun.GapTick(host);
-    ShowTimedRun(*this, playerTab_->timedRun);
+    StepTimedRun(*this, playerTab_->timedRun, &TimedRun::GapTick);
 }
 
 void Form1::MnudelClick() {
