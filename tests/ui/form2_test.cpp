@@ -7,6 +7,7 @@
 #include "rom_fixture.h"
 #include "temp_folder.h"
 #include "twips.h"
+#include "window_waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,11 +53,6 @@ bool ClickFolder(const Form2& window, const std::string& path) {
 
 void Click(const Form2& window, const char* button) {
     window.findChild<QPushButton*>(QString::fromLatin1(button))->click();
-}
-
-bool Show(Form2& window) {
-    window.show();
-    return QTest::qWaitForWindowExposed(&window);
 }
 
 }  // namespace

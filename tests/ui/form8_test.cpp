@@ -6,6 +6,7 @@
 #include "temp_folder.h"
 #include "twips.h"
 #include "unzip_folder.h"
+#include "window_waits.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -23,11 +24,6 @@ namespace fs = std::filesystem;
 
 QListWidget* File1(const QWidget* window) {
     return window->findChild<QListWidget*>(QStringLiteral("File1"));
-}
-
-bool Show(QWidget& window) {
-    window.show();
-    return QTest::qWaitForWindowExposed(&window);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "recording_dialogs.h"
 #include "temp_folder.h"
 #include "twips.h"
+#include "window_waits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -60,11 +61,6 @@ bool ClickFile(const LocatorWindow& window, const QString& name, bool twice = fa
 bool ClickFolder(const LocatorWindow& window, const std::string& path) {
     return ClickRow(List(window, "Dir1"),
                     static_cast<int>(FolderPaths(window).indexOf(QString::fromStdString(path))));
-}
-
-bool Show(LocatorWindow& window) {
-    window.show();
-    return QTest::qWaitForWindowExposed(&window);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "form1_fixture.h"
 #include "list_clicks.h"
 #include "player_command.h"
+#include "window_waits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,14 +30,6 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
 const std::string kFakePlayer = QUORVANE_FAKE_PLAYER;
-
-// Waits (bounded) for something a child process does.
-bool Eventually(const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 2000 && !done(); ++attempt) {
-        QTest::qWait(5);
-    }
-    return done();
-}
 
 Strings Lines(const std::string& text) {
     Strings lines;

@@ -8,6 +8,7 @@
 #include "rom_fixture.h"
 #include "rom_list.h"
 #include "romlist_support.h"
+#include "window_waits.h"
 
 #include <QAction>
 #include <QDir>
@@ -77,11 +78,6 @@ QListWidget* VisibleList(const Form1& form) {
         }
     }
     return nullptr;
-}
-
-bool Show(QWidget& window) {
-    window.show();
-    return QTest::qWaitForWindowExposed(&window);
 }
 
 std::string Value(const std::string& file, const char* section, const std::string& key) {

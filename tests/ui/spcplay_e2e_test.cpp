@@ -5,6 +5,7 @@
 #include "form1_fixture.h"
 #include "list_clicks.h"
 #include "spc_fixture.h"
+#include "window_waits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,14 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Bounded: the player answers its keys within a fraction of a second.
-bool Eventually(const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 2000 && !done(); ++attempt) {
-        QTest::qWait(5);
-    }
-    return done();
-}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

@@ -11,6 +11,7 @@
 #include "romlist_support.h"
 #include "temp_folder.h"
 #include "twips.h"
+#include "window_waits.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,11 +66,6 @@ struct MainWindow {
     std::unique_ptr<Form1> form;
     std::unique_ptr<Form1ChooserHost> host;
 };
-
-bool Show(QWidget& window) {
-    window.show();
-    return QTest::qWaitForWindowExposed(&window);
-}
 
 }  // namespace
 
