@@ -1,15 +1,17 @@
 // ROM images on disk: what the reading layer reads, and files that cannot be read.
 
-#include "rom_fixtures.h"
+#include "rom_fixture.h"
 #include "rom_header.h"
 #include "rom_image.h"
 #include "rom_report.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,9 +22,26 @@ using rom_fixtures::Bytes;
 using rom_fixtures::HeaderFields;
 using rom_fixtures::PutCopierHeader;
 using rom_fixtures::PutHeader;
-using rom_fixtures::TempDir;
 
 namespace {
+
+// The test's folder, with images written into it.
+class TempDir : public TempFolder {
+public:
+    TempDir() {
+        if (path().empty()) {
+            ADD_FAILURE() << "mkdtemp failed";
+        }
+    }
+    std::string Write(const std::string& name, const Bytes& bytes) const {
+        const std::string file = *this / name;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(out.good()) << file;
+        return file;
+    }
+};
 
 // The copier bytes and three 32-byte blocks are all a decode may read.
 constexpr std::uint64_t kMostBytesRead = 11 + 3 * 32;
@@ -132,14 +151,14 @@ TEST(RomFiles, DecodeEachLayoutReadingFewBytes) {
 TEST(RomFiles, WhatIsNoRegularFileIsUnreadable) {
     TempDir dir;
     const std::string good = dir.Write("good.smc", Bytes(0x10000));
-    const std::string folder = (dir.path() / "folder.smc").string();
+    const std::string folder = dir / "folder.smc";
     std::filesystem::create_directory(folder);
     // A named pipe without a writer: opening it for reading would wait for one.
-    const std::string fifo = (dir.path() / "pipe.smc").string();
+    const std::string fifo = dir / "pipe.smc";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string deleted = dir.Write("deleted.smc", Bytes(0x10000));
     std::filesystem::remove(deleted);
-    const std::string folderLink = (dir.path() / "link.smc").string();
+    const std::string folderLink = dir / "link.smc";
     std::filesystem::create_directory_symlink(folder, folderLink);
 
     const struct {
@@ -218,7 +237,7 @@ TEST(RomFiles, AFailedReadMakesTheImageUnreadable) {
 
 TEST(RomFiles, SparseFourGibibyteImageReadsLikeASmallOne) {
     TempDir dir;
-    const std::string path = (dir.path() / "huge.smc").string();
+    const std::string path = dir / "huge.smc";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     constexpr std::uint64_t kSize = 4ULL << 30;

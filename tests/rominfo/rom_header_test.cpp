@@ -1,6 +1,6 @@
 #include "rom_header.h"
 
-#include "rom_fixtures.h"
+#include "rom_fixture.h"
 
 #include <gtest/gtest.h>
 
