@@ -30,8 +30,8 @@
 
 namespace {
 
-int MainWindowChild(const std::string& mode, const std::string& folder, const char* start,
-                    int argc, char* argv[]) {
+int MainWindowChild(const std::string& mode, const std::string& folder, const char* start, int argc,
+                    char* argv[]) {
     StartupChild child(start);
     QApplication application(argc, argv);
     ApplyApplicationFont();
@@ -181,9 +181,10 @@ bool MeasurePlatform(const std::string& platform, int rounds, const std::string&
         }
     }
 
-    std::printf("%s platform: start to first shown window, %d rounds; median, fastest, peak "
-                "memory (median)\n",
-                platform.c_str(), rounds);
+    std::printf(
+        "%s platform: start to first shown window, %d rounds; median, fastest, peak "
+        "memory (median)\n",
+        platform.c_str(), rounds);
     Figures figures[kModes];
     for (int m = 0; m < kModes; ++m) {
         figures[m] = Summarise(samples[m]);
@@ -196,12 +197,13 @@ bool MeasurePlatform(const std::string& platform, int rounds, const std::string&
         }
         std::printf("\n");
     }
-    std::printf("  where the time goes (medians, ms):  to main  QApplication  window built  "
-                "shown\n");
+    std::printf(
+        "  where the time goes (medians, ms):  to main  QApplication  window built  "
+        "shown\n");
     for (int m = 0; m < kModes; ++m) {
         const Figures& f = figures[m];
-        std::printf("  %-34s %8.1f %13.1f %13.1f %6.1f\n", modes[m].title, f.phases[0],
-                    f.phases[1], f.phases[2], f.phases[3]);
+        std::printf("  %-34s %8.1f %13.1f %13.1f %6.1f\n", modes[m].title, f.phases[0], f.phases[1],
+                    f.phases[2], f.phases[3]);
     }
     return true;
 }

@@ -1,17 +1,31 @@
 #include "sounds.h"
 
-#include <QSoundEffect>
-#include <QUrl>
+#include <QCoreApplication>
+#include <QLibrary>
 
 #include <utility>
 
 namespace {
 
-QUrl SourceUrl(const QString& source) {
-    if (source.startsWith(QLatin1Char(':'))) {
-        return QUrl(QStringLiteral("qrc") + source);
-    }
-    return QUrl::fromLocalFile(source);
+// The audio module's entry point, looked for once: beside the program, then where the
+// build put it (tests and benchmarks run from other folders). Null when there is none.
+MakeClickSoundFunction SoundModuleEntry() {
+    static const MakeClickSoundFunction entry = [] {
+        QStringList candidates{QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                               QLatin1String(kSoundModuleFile)};
+#ifdef QUORVANE_SOUND_MODULE
+        candidates.append(QStringLiteral(QUORVANE_SOUND_MODULE));
+#endif
+        for (const QString& path : candidates) {
+            QLibrary module(path);  // stays loaded: the sounds it makes outlive this object
+            if (auto function =
+                    reinterpret_cast<MakeClickSoundFunction>(module.resolve(kMakeClickSoundName))) {
+                return function;
+            }
+        }
+        return MakeClickSoundFunction{nullptr};
+    }();
+    return entry;
 }
 
 }  // namespace
@@ -21,21 +35,24 @@ UiSounds::UiSounds(QString tabChangeSource, QString optionChangeSource)
 
 UiSounds::~UiSounds() = default;
 
-QSoundEffect* UiSounds::Effect(Sound sound) {
-    std::unique_ptr<QSoundEffect>& effect = effects_[Index(sound)];
+ClickSound* UiSounds::Effect(Sound sound) {
+    std::unique_ptr<ClickSound>& effect = effects_[Index(sound)];
     if (!effect) {
-        effect = std::make_unique<QSoundEffect>();
-        effect->setSource(SourceUrl(sources_[Index(sound)]));
+        if (const MakeClickSoundFunction make = SoundModuleEntry()) {
+            effect.reset(make(sources_[Index(sound)]));
+        }
     }
     return effect.get();
 }
 
 void UiSounds::Play(Sound sound) {
     ++requests_[Index(sound)];
-    for (std::size_t i = 0; i < effects_.size(); ++i) {
-        if (effects_[i] && effects_[i]->isPlaying()) {
-            effects_[i]->stop();
+    for (const std::unique_ptr<ClickSound>& effect : effects_) {
+        if (effect && effect->IsPlaying()) {
+            effect->Stop();
         }
     }
-    Effect(sound)->play();
+    if (ClickSound* effect = Effect(sound)) {
+        effect->Play();
+    }
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "click_sound.h"
+
 #include <QString>
 
 #include <array>
 #include <memory>
 
-class QSoundEffect;
-
 // The main window's two click sounds, played in the background. Starting one stops the
 // one still sounding, so fast clicks give cut-off clicks, never a queue. Every failure
-// (no sound device, a missing resource) is silent.
+// (no sound device, a missing resource, no audio module) is silent.
 class UiSounds final {
 public:
     enum class Sound { TabChange = 0, OptionChange = 1 };
@@ -27,10 +27,10 @@ public:
 
 private:
     static std::size_t Index(Sound sound) { return static_cast<std::size_t>(sound); }
-    QSoundEffect* Effect(Sound sound);
+    ClickSound* Effect(Sound sound);
 
     std::array<QString, 2> sources_;
-    // Made on first use: the audio back-end is loaded only when a sound is first played.
-    std::array<std::unique_ptr<QSoundEffect>, 2> effects_;
+    // Made on first use: the audio module is loaded only when a sound is first played.
+    std::array<std::unique_ptr<ClickSound>, 2> effects_;
     std::array<int, 2> requests_{};
 };
