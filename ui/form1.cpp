@@ -4,6 +4,7 @@
 #include "form1_parts.h"
 #include "form4.h"
 #include "form7.h"
+#include "resource_picture.h"
 #include "settings.h"
 #include "twips.h"
 #include "user_dialogs.h"
@@ -96,7 +97,7 @@ QColor ColourFromStored(int colour) {
 QLabel* HiddenPicture(QWidget* parent, const char* name, const QString& resource) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setPixmap(QPixmap(resource));
+    label->setPixmap(ResourcePicture(resource));
     label->hide();
     return label;
 }
@@ -124,7 +125,7 @@ Form1::Form1(const FileLocations& locations, UserDialogs& dialogs, QWidget* pare
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(kFullTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/quorvane.bmp")));
+    setWindowIcon(QIcon(ResourcePicture(QStringLiteral(":/pictures/quorvane.bmp"))));
     CreateWidgets();
     ConnectWidgets();
     FormLoad();

@@ -8,6 +8,7 @@
 #include "player_command.h"
 #include "player_process.h"
 #include "playlist.h"
+#include "resource_picture.h"
 #include "user_dialogs.h"
 
 #include <QComboBox>
@@ -45,7 +46,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
 QLabel* MakePictureButton(QWidget* parent, const char* name, const QString& resource,
                           const QString& word, int top) {
     auto* picture = Place(new QLabel(parent), name, 120, top, 600, 375);
-    picture->setPixmap(QPixmap(resource));
+    picture->setPixmap(ResourcePicture(resource));
     picture->setAccessibleName(word);
     picture->setToolTip(word);
     picture->setCursor(Qt::PointingHandCursor);
@@ -220,7 +221,7 @@ void Form1::CreatePlayerTab(QWidget* surface) {
     Picture3 = MakePictureButton(surface, "Picture3", QStringLiteral(":/pictures/stop.bmp"),
                                  QStringLiteral("Stop"), 3390);
     Image1 = Place(new QLabel(surface), "Image1", 60, 4080, 720, 720);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/emblem.bmp")));
+    Image1->setPixmap(ResourcePicture(QStringLiteral(":/pictures/emblem.bmp")));
 
     // The side strip: the time left, the captured output and the loop switch.
     Picture6 = Place(new QFrame(surface), "Picture6", 5280, 2160, 1935, 1575);
