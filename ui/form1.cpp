@@ -327,14 +327,16 @@ void Form1::SetMenuPictures() {
 }
 
 void Form1::FormLoad() {
-    // The picture list starts in the process's folder, as a file list control does.
-    ShowPictureFolder(QDir::currentPath().toStdString());
     SetMenuPictures();
     TimeMinutes = 0;
     TimeSeconds = 0;
     TimeTotal = 0;
     CentreOnScreen(this);
-    RestoreSettings();
+    // The picture list starts in the process's folder, as a file list control does, until
+    // the settings name another; listed once, when it is known which.
+    if (!RestoreSettings()) {
+        ShowPictureFolder(QDir::currentPath().toStdString());
+    }
 }
 
 void Form1::FormActivate() {

@@ -357,7 +357,8 @@ private:
     void SelectVideoMode(int index);
 
     // Settings (form1_settings.cpp).
-    void RestoreSettings();
+    // False when the file holds no settings to restore (the first run).
+    bool RestoreSettings();
     void SaveSettingsFile();
 
     FileLocations locations_;

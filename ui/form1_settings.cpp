@@ -54,7 +54,7 @@ void RestoreSlider(QSlider* slider, const std::string& value) {
 
 }  // namespace
 
-void Form1::RestoreSettings() {
+bool Form1::RestoreSettings() {
     // 4: the lists' first entries, before anything is read.
     SelectVideoMode(3);
     Combo2_0->setCurrentIndex(2);
@@ -70,13 +70,13 @@ void Form1::RestoreSettings() {
     if (Label2.empty()) {
         LoadPlaylistIntoLists();
         LoadRomListIntoLists();
-        return;
+        return false;
     }
     Label5 = read("SPC1");
     if (Label5.empty()) {
         LoadPlaylistIntoLists();
         LoadRomListIntoLists();
-        return;
+        return false;
     }
 
     // 6
@@ -174,6 +174,7 @@ void Form1::RestoreSettings() {
     LoadRomListIntoLists();
     // 23
     ApplyGammaEnabling();
+    return true;
 }
 
 void Form1::SaveSettingsFile() {

@@ -165,6 +165,19 @@ private slots:
         QCOMPARE(form.Label35, folder);
     }
 
+    // Without settings to restore, the list shows the folder the program was started in.
+    void firstRunListsTheCurrentFolder() {
+        Form1Fixture fixture;
+        std::filesystem::create_directory(fixture.folder / "here");
+        WriteFileBytes(fixture.folder / "here/h.bmp", "x");
+        WriteFileBytes(fixture.folder / "a.bmp", "x");
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(fixture.folder / "here"));
+        Form1& form = fixture.Open();
+        QDir::setCurrent(previous);
+        QCOMPARE(Rows(form.File1), QStringList{QStringLiteral("h.bmp")});
+    }
+
     void aboutOpensModallyOverTheMainWindow() {
         Form1Fixture fixture;
         Form1& form = fixture.Open();
