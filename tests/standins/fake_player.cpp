@@ -13,11 +13,14 @@ int main(int argc, char** argv) {
     const char* log = std::getenv("QUORVANE_STANDIN_LOG");
     std::FILE* input = nullptr;
     if (log != nullptr && *log != '\0') {
-        if (std::FILE* arguments = std::fopen(log, "w")) {
+        // Written beside and renamed, so the log appears whole to a test waiting for it.
+        const std::string partial = std::string(log) + ".part";
+        if (std::FILE* arguments = std::fopen(partial.c_str(), "w")) {
             for (int i = 0; i < argc; ++i) {
                 std::fprintf(arguments, "%s\n", argv[i]);
             }
             std::fclose(arguments);
+            std::rename(partial.c_str(), log);
         }
         input = std::fopen((std::string(log) + ".stdin").c_str(), "w");
     }
