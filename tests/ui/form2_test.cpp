@@ -2,6 +2,7 @@
 
 #include "fake_chooser_host.h"
 #include "form7.h"
+#include "layout_checks.h"
 #include "list_clicks.h"
 #include "recording_dialogs.h"
 #include "rom_fixture.h"
@@ -73,11 +74,7 @@ private slots:
         QCOMPARE(window.width(), Twips(4455));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        const struct {
-            const char* name;
-            QRect place;
-            const char* caption;
-        } controls[] = {
+        const std::initializer_list<PlacedControl> controls = {
             {"Drive1", TwipsRect(120, 120, 2055, 315), nullptr},
             {"Dir1", TwipsRect(120, 480, 2055, 1830), nullptr},
             {"File1", TwipsRect(2280, 120, 2055, 2205), nullptr},
@@ -87,17 +84,9 @@ private slots:
             {"Command4", TwipsRect(1560, 2880, 1335, 255), "ROM Info"},
             {"Command5", TwipsRect(3000, 2880, 1335, 255), "Zip Directory"},
         };
-        for (const auto& c : controls) {
-            const auto* control = window.findChild<QWidget*>(QString::fromLatin1(c.name));
-            QVERIFY2(control != nullptr, c.name);
-            QCOMPARE(control->geometry(), c.place);
-            QVERIFY(window.rect().contains(control->geometry()));
-            if (c.caption != nullptr) {
-                const auto* button = qobject_cast<const QPushButton*>(control);
-                QCOMPARE(button->text(), QString::fromLatin1(c.caption));
-                QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(),
-                         c.caption);
-            }
+        CheckPlaces(window, controls);
+        if (QTest::currentTestFailed()) {
+            return;
         }
         // The kept title is never shown: the window ends where its field would begin.
         QCOMPARE(window.height(), Twips(3240));

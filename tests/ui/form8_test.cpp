@@ -1,6 +1,7 @@
 #include "form8.h"
 
 #include "form2.h"
+#include "layout_checks.h"
 #include "recording_dialogs.h"
 #include "romlist_support.h"
 #include "temp_folder.h"
@@ -52,27 +53,15 @@ private slots:
         QCOMPARE(window.size(), QSize(Twips(4335), Twips(3570)));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        const struct {
-            const char* name;
-            QRect place;
-            const char* caption;
-        } controls[] = {
+        const std::initializer_list<PlacedControl> controls = {
             {"File1", TwipsRect(0, 0, 4335, 2985), nullptr},
             {"Command1", TwipsRect(120, 3120, 1335, 375), "Refresh"},
             {"Command3", TwipsRect(1560, 3120, 1335, 375), "Delete now."},
             {"Command2", TwipsRect(3000, 3120, 1335, 375), "Cancel"},
         };
-        for (const auto& c : controls) {
-            const auto* control = window.findChild<QWidget*>(QString::fromLatin1(c.name));
-            QVERIFY2(control != nullptr, c.name);
-            QCOMPARE(control->geometry(), c.place);
-            QVERIFY(window.rect().contains(control->geometry()));
-            if (c.caption != nullptr) {
-                const auto* button = qobject_cast<const QPushButton*>(control);
-                QCOMPARE(button->text(), QString::fromLatin1(c.caption));
-                QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(),
-                         c.caption);
-            }
+        CheckPlaces(window, controls);
+        if (QTest::currentTestFailed()) {
+            return;
         }
     }
 

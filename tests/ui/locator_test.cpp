@@ -1,6 +1,7 @@
 #include "form3.h"
 #include "form5.h"
 #include "form6.h"
+#include "layout_checks.h"
 #include "list_clicks.h"
 #include "recording_dialogs.h"
 #include "temp_folder.h"
@@ -81,11 +82,7 @@ private slots:
             {[] { return std::make_unique<Form5>(""); }, "Locate your SPCPlay.exe"},
             {[&] { return std::make_unique<Form6>("", dialogs); }, "Locate Sound File..."},
         };
-        const struct {
-            const char* name;
-            QRect place;
-            const char* caption;
-        } controls[] = {
+        const std::initializer_list<PlacedControl> controls = {
             {"Drive1", TwipsRect(120, 120, 2055, 315), nullptr},
             {"Dir1", TwipsRect(120, 480, 2055, 1830), nullptr},
             {"File1", TwipsRect(2280, 120, 2055, 2205), nullptr},
@@ -100,17 +97,9 @@ private slots:
             QCOMPARE(window->minimumSize(), window->maximumSize());
             QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
             QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-            for (const auto& c : controls) {
-                const auto* control = window->findChild<QWidget*>(QString::fromLatin1(c.name));
-                QVERIFY2(control != nullptr, c.name);
-                QCOMPARE(control->geometry(), c.place);
-                QVERIFY(window->rect().contains(control->geometry()));
-                if (c.caption != nullptr) {
-                    const auto* button = qobject_cast<const QPushButton*>(control);
-                    QCOMPARE(button->text(), QString::fromLatin1(c.caption));
-                    QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) <
-                            button->width());
-                }
+            CheckPlaces(*window, controls);
+            if (QTest::currentTestFailed()) {
+                return;
             }
         }
         // The scratch fields of the sound-file locator are never seen.
