@@ -49,31 +49,82 @@ bool IsUnder(const std::string& path, std::string_view folder) {
     return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
 }
 
-bool IsVolume(const std::string& type, const std::string& point) {
+bool IsPseudoType(const std::string& type) {
     static const std::set<std::string, std::less<>> kPseudo = {
-        "autofs",          "binfmt_misc", "bpf",           "cgroup",     "cgroup2",
-        "configfs",        "debugfs",     "devpts",        "devtmpfs",   "efivarfs",
-        "fusectl",         "hugetlbfs",   "mqueue",        "nsfs",       "proc",
-        "pstore",          "ramfs",       "rootfs",        "rpc_pipefs", "securityfs",
-        "selinuxfs",       "squashfs",    "sysfs",         "tracefs",    "fuse.portal",
-        "fuse.gvfsd-fuse", "fuse.lxcfs",  "fuse.snapfuse", "nfsd",       "overlay"};
-    if (point.empty() || point[0] != '/' || kPseudo.contains(type)) {
-        return false;
+        "autofs",          "binfmt_misc",    "bpf",           "cgroup",     "cgroup2",
+        "configfs",        "debugfs",        "devpts",        "devtmpfs",   "efivarfs",
+        "fusectl",         "hugetlbfs",      "mqueue",        "nsfs",       "proc",
+        "pstore",          "ramfs",          "rootfs",        "rpc_pipefs", "securityfs",
+        "selinuxfs",       "squashfs",       "sysfs",         "tracefs",    "fuse.portal",
+        "fuse.gvfsd-fuse", "fuse.lxcfs",     "fuse.snapfuse", "nfsd",       "overlay",
+        "fuse.squashfuse", "fuse.appimagefs"};
+    return kPseudo.contains(type);
+}
+
+// Where users find their disks, sticks and shares: the places desktops and admins mount
+// them. Everything else (/boot, /var, a container's bound files) is the system's.
+bool IsInDriveArea(const std::string& point, const std::string& type) {
+    // Memory file systems count only where a user mounted one as a volume.
+    if (type != "tmpfs" && (point == "/mnt" || point == "/media")) {
+        return true;
     }
+    return IsUnder(point, "/media") || IsUnder(point, "/run/media") || IsUnder(point, "/mnt");
+}
+
+// Folders that hold system state, never a drive even when a disk is mounted there.
+bool IsSystemFolder(const std::string& point) {
     for (const std::string_view system : {"/proc", "/sys", "/dev", "/snap"}) {
         if (point == system || IsUnder(point, system)) {
-            return false;
+            return true;
         }
     }
-    // /run holds the system's own state; removable media are mounted under /run/media.
-    if ((point == "/run" || IsUnder(point, "/run")) && !IsUnder(point, "/run/media")) {
-        return false;
+    return (point == "/run" || IsUnder(point, "/run")) && !IsUnder(point, "/run/media");
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
     }
-    // Memory file systems count only where a user mounted one as a volume.
-    if (type == "tmpfs") {
-        return IsUnder(point, "/media") || IsUnder(point, "/mnt") || IsUnder(point, "/run/media");
+    return path;
+}
+
+struct MountRecord {
+    std::string point;
+    std::string type;
+};
+
+std::vector<MountRecord> ParseMountTable(const std::string& mountTable) {
+    std::vector<MountRecord> records;
+    std::istringstream lines(mountTable);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string device;
+        MountRecord record;
+        if (fields >> device >> record.point >> record.type) {
+            record.point = DecodeMountField(record.point);
+            records.push_back(std::move(record));
+        }
     }
-    return true;
+    return records;
+}
+
+// The mount that holds the home folder: the longest mount point above it, the last one
+// mounted there when several are. Null when the home folder is not absolute.
+const MountRecord* HomeMount(const std::vector<MountRecord>& records, const std::string& home) {
+    const std::string folder = WithoutTrailingSlashes(home);
+    if (folder.empty() || folder[0] != '/') {
+        return nullptr;
+    }
+    const MountRecord* found = nullptr;
+    for (const MountRecord& record : records) {
+        const bool holds = record.point == "/" || record.point == folder ||
+                           IsUnder(folder, WithoutTrailingSlashes(record.point));
+        if (holds && (found == nullptr || record.point.size() >= found->point.size())) {
+            found = &record;
+        }
+    }
+    return found;
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -166,20 +217,18 @@ std::string_view TrimBlanks(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> VolumeMountPoints(const std::string& mountTable) {
+std::vector<std::string> VolumeMountPoints(const std::string& mountTable,
+                                           const std::string& homeFolder) {
+    const std::vector<MountRecord> records = ParseMountTable(mountTable);
+    const MountRecord* home = HomeMount(records, homeFolder);
     std::vector<std::string> points;
-    std::istringstream lines(mountTable);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string device;
-        std::string point;
-        std::string type;
-        if (!(fields >> device >> point >> type)) {
+    for (const MountRecord& record : records) {
+        const std::string& point = record.point;
+        if (point.empty() || point[0] != '/' || point == "/" || IsPseudoType(record.type) ||
+            IsSystemFolder(point)) {
             continue;
         }
-        point = DecodeMountField(point);
-        if (point != "/" && IsVolume(type, point)) {
+        if (IsInDriveArea(point, record.type) || &record == home) {
             points.push_back(point);
         }
     }
@@ -189,8 +238,9 @@ std::vector<std::string> VolumeMountPoints(const std::string& mountTable) {
 std::vector<std::string> MountedDrives() {
     std::ifstream table("/proc/self/mounts");
     const std::string text{std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()};
+    const char* home = std::getenv("HOME");
     std::vector<std::string> points;
-    for (const std::string& point : VolumeMountPoints(text)) {
+    for (const std::string& point : VolumeMountPoints(text, home != nullptr ? home : "")) {
         // Files bound into place (as containers do with /etc/hosts) are no drives.
         if (IsExistingFolder(point)) {
             points.push_back(point);

@@ -5,12 +5,14 @@
 
 // The drive, folder and file lists of the locator windows and the ROM chooser.
 
-// "/" first, then the mount points of the mounted volumes (disks, removable media,
-// network shares), sorted, without duplicates; pseudo file systems are left out.
+// What a user calls a drive: "/" first, then the volumes mounted under /media, /run/media
+// and /mnt and the mount that holds the home folder, sorted, without duplicates.
 std::vector<std::string> MountedDrives();
-// The mount points that a mount table (the text of /proc/self/mounts) names as volumes,
-// "/" not included, escapes such as "\040" decoded, in the table's order.
-std::vector<std::string> VolumeMountPoints(const std::string& mountTable);
+// The mount points of a mount table (the text of /proc/self/mounts) that are drives, "/"
+// not included, escapes such as "\040" decoded, in the table's order. System and pseudo
+// file systems (proc, sysfs, cgroup, overlay, squashfs images, tmpfs under /run) never are.
+std::vector<std::string> VolumeMountPoints(const std::string& mountTable,
+                                           const std::string& homeFolder);
 
 // "/" and then each folder down to the given one: "/home/u" gives "/", "/home", "/home/u".
 // The path is taken as written (repeated and trailing slashes dropped, "." and ".."

@@ -185,27 +185,67 @@ TEST(CurrentFolder, IsWhereTheProcessStands) {
     ASSERT_EQ(chdir(before.c_str()), 0);
 }
 
-TEST(VolumeMountPoints, KeepsVolumesAndDecodesEscapes) {
+// One mount line each, on top of a root file system, with the user's home in /home/u.
+TEST(VolumeMountPoints, ShowsWhatAUserCallsADrive) {
+    struct Case {
+        const char* line;
+        const char* shown;  // the mount point as listed, or null when it is no drive
+    };
+    const Case cases[] = {
+        {"/dev/sdb1 /media/u/MY\\040ROMS vfat rw 0 0", "/media/u/MY ROMS"},
+        {"/dev/sdc1 /run/media/u/USB\\134STICK exfat rw 0 0", "/run/media/u/USB\\STICK"},
+        {"/dev/sdd1 /mnt ext4 rw 0 0", "/mnt"},
+        {"/dev/sdd2 /mnt/games ext4 rw 0 0", "/mnt/games"},
+        {"server:/srv /mnt/nas nfs4 rw 0 0", "/mnt/nas"},
+        {"//nas/roms /media/roms cifs rw 0 0", "/media/roms"},
+        {"tmpfs /mnt/ram tmpfs rw 0 0", "/mnt/ram"},
+        {"/dev/sda2 /home ext4 rw 0 0", "/home"},
+        {"/dev/mapper/home-u /home/u ext4 rw 0 0", "/home/u"},
+        {"/dev/sda3 /boot ext4 rw 0 0", nullptr},
+        {"/dev/sda4 /boot/efi vfat rw 0 0", nullptr},
+        {"/dev/sda5 /var ext4 rw 0 0", nullptr},
+        {"/dev/sda6 /home/other ext4 rw 0 0", nullptr},
+        {"/dev/vda /etc/hosts ext4 rw 0 0", nullptr},
+        {"proc /proc proc rw 0 0", nullptr},
+        {"sysfs /sys sysfs rw 0 0", nullptr},
+        {"cgroup /sys/fs/cgroup/cpu cgroup rw 0 0", nullptr},
+        {"cgroup2 /sys/fs/cgroup cgroup2 rw 0 0", nullptr},
+        {"devpts /dev/pts devpts rw 0 0", nullptr},
+        {"tmpfs /dev/shm tmpfs rw 0 0", nullptr},
+        {"overlay /mnt/container overlay rw 0 0", nullptr},
+        {"overlay /home overlay rw 0 0", nullptr},
+        {"/dev/loop3 /snap/core/1 squashfs ro 0 0", nullptr},
+        {"/dev/loop4 /media/u/image squashfs ro 0 0", nullptr},
+        {"tmpfs /run tmpfs rw 0 0", nullptr},
+        {"tmpfs /run/user/1000 tmpfs rw 0 0", nullptr},
+        {"tmpfs /run/lock tmpfs rw 0 0", nullptr},
+        {"/dev/sde1 /run/mount/data ext4 rw 0 0", nullptr},
+        {"tmpfs /tmp tmpfs rw 0 0", nullptr},
+        {"tmpfs /media tmpfs rw 0 0", nullptr},
+        {"gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0", nullptr},
+        {"binfmt_misc /proc/sys/fs/binfmt_misc binfmt_misc rw 0 0", nullptr},
+        {"broken line", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string table = std::string("/dev/sda1 / ext4 rw 0 0\n") + c.line + "\n";
+        const Names expected = c.shown != nullptr ? Names{c.shown} : Names{};
+        EXPECT_EQ(VolumeMountPoints(table, "/home/u"), expected) << c.line;
+    }
+}
+
+TEST(VolumeMountPoints, HomeMountIsTheOneThatHoldsTheHomeFolder) {
     const std::string table =
-        "proc /proc proc rw 0 0\n"
-        "sysfs /sys sysfs rw 0 0\n"
         "/dev/sda1 / ext4 rw 0 0\n"
         "/dev/sda2 /home ext4 rw 0 0\n"
-        "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
-        "tmpfs /run tmpfs rw 0 0\n"
-        "tmpfs /run/user/1000 tmpfs rw 0 0\n"
-        "tmpfs /tmp tmpfs rw 0 0\n"
-        "tmpfs /mnt/ram tmpfs rw 0 0\n"
-        "/dev/sdb1 /media/u/MY\\040ROMS vfat rw 0 0\n"
-        "/dev/sdc1 /run/media/u/USB\\134STICK exfat rw 0 0\n"
-        "/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
-        "server:/srv /mnt/nas nfs4 rw 0 0\n"
-        "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
-        "devpts /dev/pts devpts rw 0 0\n"
-        "broken line\n"
-        "\n";
-    EXPECT_EQ(VolumeMountPoints(table), (Names{"/home", "/mnt/ram", "/media/u/MY ROMS",
-                                               "/run/media/u/USB\\STICK", "/mnt/nas"}));
+        "/dev/sda3 /srv/users ext4 rw 0 0\n"
+        "/dev/sdb1 /media/u/STICK vfat rw 0 0\n";
+    EXPECT_EQ(VolumeMountPoints(table, "/srv/users/u/"), (Names{"/srv/users", "/media/u/STICK"}));
+    EXPECT_EQ(VolumeMountPoints(table, "/home/u"), (Names{"/home", "/media/u/STICK"}));
+    // A home on the root file system, or none known, adds nothing.
+    EXPECT_EQ(VolumeMountPoints(table, "/root"), (Names{"/media/u/STICK"}));
+    EXPECT_EQ(VolumeMountPoints(table, ""), (Names{"/media/u/STICK"}));
+    EXPECT_EQ(VolumeMountPoints(table, "relative/u"), (Names{"/media/u/STICK"}));
 }
 
 TEST(MountedDrives, RootFirstThenSortedFoldersOnce) {
