@@ -1,16 +1,25 @@
-// pkunzip ARCHIVE FOLDER -o: unpacks every member of a zip archive into FOLDER, replacing
-// files of the same name. Members with absolute names, ".." in their names, or that are
-// links are refused; the archive is checked whole before anything is written, so a refused
-// archive leaves FOLDER as it was. Every file is written under a temporary name and renamed
-// into place, so a member that cannot be read never replaces a good file with half of one.
+// pkunzip ARCHIVE FOLDER -o: unpacks every member of a zip archive straight into FOLDER,
+// under the last part of its name (folders in names are dropped, as the DOS unpacker does
+// without its folder switch), replacing files of the same name. Members with absolute
+// names, ".." in their names, or that are links, two members of the same file name, and
+// an archive that would not fit on the disk are refused: the archive is checked whole
+// before anything is written, so a refused archive leaves FOLDER as it was.
 
+#include <algorithm>
 #include <cerrno>
+#include <cinttypes>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 #include <zip.h>
@@ -31,7 +40,8 @@ std::string ErrnoText() {
 struct Member {
     zip_uint64_t index = 0;
     std::string name;
-    std::vector<std::string> parts;  // folders, then the file's own name
+    std::string fileName;   // the last part of the name: where the member is unpacked
+    zip_uint64_t size = 0;  // as its entry declares it
     bool isFolder = false;
 };
 
@@ -44,9 +54,9 @@ bool IsLink(zip_t* archive, zip_uint64_t index) {
     return system == ZIP_OPSYS_UNIX && S_ISLNK(static_cast<mode_t>(attributes >> 16));
 }
 
-// Splits a member name into its parts ("/" and "\" both separate); the reason for refusing
-// the member when it may not be unpacked.
-std::optional<std::string> SplitName(const std::string& name, std::vector<std::string>& parts) {
+// The last part of a member name ("/" and "\" both separate), or the reason for refusing the
+// member. A name that ends in a separator or "." is a folder entry.
+std::optional<std::string> LastPart(const std::string& name, std::string& last, bool& isFolder) {
     if (name.empty()) {
         return "empty name";
     }
@@ -57,6 +67,8 @@ std::optional<std::string> SplitName(const std::string& name, std::vector<std::s
         return "absolute name";
     }
     std::string part;
+    last.clear();
+    isFolder = false;
     for (std::size_t i = 0; i <= name.size(); ++i) {
         if (i < name.size() && name[i] != '/' && name[i] != '\\') {
             part += name[i];
@@ -65,28 +77,79 @@ std::optional<std::string> SplitName(const std::string& name, std::vector<std::s
         if (part == "..") {
             return "name contains \"..\"";
         }
-        if (!part.empty() && part != ".") {
-            parts.push_back(part);
+        isFolder = part.empty() || part == ".";
+        if (!isFolder) {
+            last = part;
         }
         part.clear();
     }
-    if (parts.empty()) {
+    if (last.empty()) {
         return "empty name";
     }
     return std::nullopt;
 }
 
-// Opens a folder inside `parent` without following a link, making it when missing.
-int OpenFolder(int parent, const std::string& name) {
-    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = openat(parent, name.c_str(), flags);
-    if (fd < 0 && errno == ENOENT) {
-        if (mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
-            return -1;
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
         }
-        fd = openat(parent, name.c_str(), flags);
     }
-    return fd;
+    return text;
+}
+
+// 2048 -> "2,048".
+std::string Grouped(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t i = digits.size(); i > 3; i -= 3) {
+        digits.insert(i - 3, ",");
+    }
+    return digits;
+}
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+struct Space {
+    std::uint64_t free = 0;  // bytes an unprivileged writer may still use
+    std::uint64_t size = 0;  // bytes of the whole file system
+};
+
+// The free space of the folder's file system. QUORVANE_PKUNZIP_SPACE="FREE SIZE" (bytes)
+// stands in for it, so that a test can show a full disk without filling one.
+std::optional<Space> FreeSpace(int folder) {
+    if (const char* seam = std::getenv("QUORVANE_PKUNZIP_SPACE")) {
+        Space space;
+        if (std::sscanf(seam, "%" SCNu64 " %" SCNu64, &space.free, &space.size) == 2) {
+            return space;
+        }
+    }
+    struct statvfs info {};
+    if (fstatvfs(folder, &info) != 0) {
+        return std::nullopt;
+    }
+    return Space{static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize,
+                 static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize};
+}
+
+// The reason the members cannot be unpacked into the folder without filling its disk. Some
+// space always stays free, so that the user's other saves do not fail because of us.
+std::optional<std::string> CheckSpace(const std::vector<Member>& members, int folder) {
+    std::uint64_t needed = 0;
+    for (const Member& m : members) {
+        needed = m.size > UINT64_MAX - needed ? UINT64_MAX : needed + m.size;
+    }
+    const std::optional<Space> space = FreeSpace(folder);
+    if (!space) {
+        return "cannot tell the free space: " + ErrnoText();
+    }
+    const std::uint64_t margin = std::min<std::uint64_t>(space->size / 20, 256 * kMiB);
+    const std::uint64_t usable = space->free > margin ? space->free - margin : 0;
+    if (needed <= usable) {
+        return std::nullopt;
+    }
+    const std::uint64_t neededMiB = needed / kMiB + (needed % kMiB != 0 ? 1 : 0);
+    return "needs " + Grouped(neededMiB) + " MiB, " + Grouped(space->free / kMiB) + " MiB free (" +
+           Grouped(margin / kMiB) + " MiB must stay free)";
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -104,16 +167,20 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Copies the member into a new temporary file in `folder`; the reason on failure.
-std::optional<std::string> CopyMember(zip_t* archive, zip_uint64_t index, int fd) {
-    zip_file_t* member = zip_fopen_index(archive, index, 0);
+// Copies the member into the open file, never more than its declared size: data that goes
+// on past it is a damaged archive, refused at once rather than after filling the disk.
+std::optional<std::string> CopyMember(zip_t* archive, const Member& m, int fd) {
+    zip_file_t* member = zip_fopen_index(archive, m.index, 0);
     if (member == nullptr) {
         return std::string("cannot read: ") + zip_strerror(archive);
     }
     std::vector<char> buffer(1 << 16);
+    std::uint64_t left = m.size;
     std::optional<std::string> failure;
     for (;;) {
-        const zip_int64_t got = zip_fread(member, buffer.data(), buffer.size());
+        // One byte more than is left shows a stream that is too long.
+        const std::uint64_t wanted = std::min<std::uint64_t>(buffer.size(), left + 1);
+        const zip_int64_t got = zip_fread(member, buffer.data(), wanted);
         if (got < 0) {
             failure = std::string("damaged: ") + zip_file_strerror(member);
             break;
@@ -121,10 +188,15 @@ std::optional<std::string> CopyMember(zip_t* archive, zip_uint64_t index, int fd
         if (got == 0) {
             break;
         }
+        if (static_cast<std::uint64_t>(got) > left) {
+            failure = "damaged: more data than the " + Grouped(m.size) + " bytes it declares";
+            break;
+        }
         if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(got))) {
             failure = "cannot write: " + ErrnoText();
             break;
         }
+        left -= static_cast<std::uint64_t>(got);
     }
     zip_fclose(member);
     if (!failure && fsync(fd) != 0) {
@@ -133,6 +205,8 @@ std::optional<std::string> CopyMember(zip_t* archive, zip_uint64_t index, int fd
     return failure;
 }
 
+// Writes the member under a temporary name and renames it into place, so a member that
+// cannot be read never replaces a good file with half of one.
 std::optional<std::string> UnpackFile(zip_t* archive, const Member& m, int folder) {
     static unsigned counter = 0;
     std::string temporary;
@@ -145,12 +219,12 @@ std::optional<std::string> UnpackFile(zip_t* archive, const Member& m, int folde
             return "cannot write: " + ErrnoText();
         }
     }
-    std::optional<std::string> failure = CopyMember(archive, m.index, fd);
+    std::optional<std::string> failure = CopyMember(archive, m, fd);
     if (close(fd) != 0 && !failure) {
         failure = "cannot write: " + ErrnoText();
     }
     // A rename replaces a link or another name for the same file instead of writing through it.
-    if (!failure && renameat(folder, temporary.c_str(), folder, m.parts.back().c_str()) != 0) {
+    if (!failure && renameat(folder, temporary.c_str(), folder, m.fileName.c_str()) != 0) {
         failure = "cannot replace: " + ErrnoText();
     }
     if (failure) {
@@ -159,32 +233,11 @@ std::optional<std::string> UnpackFile(zip_t* archive, const Member& m, int folde
     return failure;
 }
 
-std::optional<std::string> Unpack(zip_t* archive, const Member& m, int root) {
-    int folder = dup(root);
-    if (folder < 0) {
-        return "cannot open folder: " + ErrnoText();
-    }
-    const std::size_t folders = m.isFolder ? m.parts.size() : m.parts.size() - 1;
-    for (std::size_t i = 0; i < folders; ++i) {
-        const int next = OpenFolder(folder, m.parts[i]);
-        const int openError = errno;
-        close(folder);
-        if (next < 0) {
-            errno = openError;
-            return "cannot make folder " + m.parts[i] + ": " + ErrnoText();
-        }
-        folder = next;
-    }
-    std::optional<std::string> failure;
-    if (!m.isFolder) {
-        failure = UnpackFile(archive, m, folder);
-    }
-    close(folder);
-    return failure;
-}
-
 // Opens the archive only when it is a regular file, so a named pipe cannot hold us up.
-zip_t* OpenArchive(const std::string& path, std::string& failure) {
+// `checked` asks libzip to check the archive whole, which also refuses a name that stands
+// twice; `exists` then tells that case apart.
+zip_t* OpenArchive(const std::string& path, bool checked, std::string& failure, bool& exists) {
+    exists = false;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         failure = ErrnoText();
@@ -197,15 +250,58 @@ zip_t* OpenArchive(const std::string& path, std::string& failure) {
         return nullptr;
     }
     int error = 0;
-    zip_t* archive = zip_fdopen(fd, ZIP_CHECKCONS, &error);
+    zip_t* archive = zip_fdopen(fd, checked ? ZIP_CHECKCONS : 0, &error);
     if (archive == nullptr) {
         close(fd);
+        exists = error == ZIP_ER_EXISTS;
         zip_error_t z;
         zip_error_init_with_code(&z, error);
         failure = std::string("damaged archive: ") + zip_error_strerror(&z);
         zip_error_fini(&z);
     }
     return archive;
+}
+
+// Every member to unpack, or false after saying why the archive is refused whole.
+bool ListMembers(zip_t* archive, const std::string& archivePath, std::vector<Member>& members) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    bool refused = false;
+    std::map<std::string, std::string> seen;  // lower-case file name -> as first seen
+    std::set<std::string> twice;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        Member m;
+        m.index = static_cast<zip_uint64_t>(i);
+        const char* name = zip_get_name(archive, m.index, ZIP_FL_ENC_GUESS);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (name == nullptr || zip_stat_index(archive, m.index, 0, &stat) != 0 ||
+            (stat.valid & ZIP_STAT_SIZE) == 0) {
+            Complain(archivePath + ": damaged archive: " + zip_strerror(archive));
+            refused = true;
+            continue;
+        }
+        m.name = name;
+        m.size = stat.size;
+        std::optional<std::string> reason = LastPart(m.name, m.fileName, m.isFolder);
+        if (!reason && IsLink(archive, m.index)) {
+            reason = "link";
+        }
+        if (reason) {
+            Complain("refused " + m.name + ": " + *reason);
+            refused = true;
+            continue;
+        }
+        if (m.isFolder) {
+            continue;
+        }
+        const auto [first, added] = seen.emplace(LowerAscii(m.fileName), m.fileName);
+        if (!added && twice.insert(first->first).second) {
+            Complain(archivePath + " holds " + first->second + " twice");
+            refused = true;
+        }
+        members.push_back(std::move(m));
+    }
+    return !refused;
 }
 
 }  // namespace
@@ -215,48 +311,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pkunzip ARCHIVE FOLDER -o\n");
         return kExitUsage;
     }
+    // A reader of our messages that has gone must not end us half-way through a file.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string archivePath = argv[1];
     const std::string folderPath = argv[2];
 
     std::string failure;
-    zip_t* archive = OpenArchive(archivePath, failure);
+    bool exists = false;
+    zip_t* archive = OpenArchive(archivePath, true, failure, exists);
+    if (archive == nullptr && exists) {
+        // Opened unchecked only to name what stands twice; it is refused below.
+        archive = OpenArchive(archivePath, false, failure, exists);
+    }
     if (archive == nullptr) {
         Complain(archivePath + ": " + failure);
         return kExitFailed;
     }
 
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
     std::vector<Member> members;
-    bool refused = false;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        Member m;
-        m.index = static_cast<zip_uint64_t>(i);
-        const char* name = zip_get_name(archive, m.index, ZIP_FL_ENC_GUESS);
-        if (name == nullptr) {
-            Complain(archivePath + ": damaged archive: " + zip_strerror(archive));
-            refused = true;
-            continue;
-        }
-        m.name = name;
-        std::optional<std::string> reason = SplitName(m.name, m.parts);
-        if (!reason && IsLink(archive, m.index)) {
-            reason = "link";
-        }
-        if (reason) {
-            Complain("refused " + m.name + ": " + *reason);
-            refused = true;
-            continue;
-        }
-        m.isFolder = m.name.back() == '/' || m.name.back() == '\\';
-        members.push_back(std::move(m));
-    }
-    if (refused) {
+    if (!ListMembers(archive, archivePath, members)) {
         Complain("nothing unpacked");
         zip_discard(archive);
         return kExitFailed;
     }
 
-    if (mkdir(folderPath.c_str(), 0777) != 0 && errno != EEXIST) {
+    const bool made = mkdir(folderPath.c_str(), 0777) == 0;
+    if (!made && errno != EEXIST) {
         Complain(folderPath + ": " + ErrnoText());
         zip_discard(archive);
         return kExitFailed;
@@ -267,13 +347,28 @@ int main(int argc, char** argv) {
         zip_discard(archive);
         return kExitFailed;
     }
+    if (const auto reason = CheckSpace(members, root)) {
+        Complain(archivePath + " " + *reason);
+        Complain("nothing unpacked");
+        close(root);
+        if (made) {
+            rmdir(folderPath.c_str());
+        }
+        zip_discard(archive);
+        return kExitFailed;
+    }
 
     int status = 0;
+    std::size_t unpacked = 0;
     for (const Member& m : members) {
-        if (const auto reason = Unpack(archive, m, root)) {
+        if (const auto reason = UnpackFile(archive, m, root)) {
             Complain(m.name + ": " + *reason);
+            Complain("stopped after " + std::to_string(unpacked) + " of " +
+                     std::to_string(members.size()) + " files");
             status = kExitFailed;
+            break;
         }
+        ++unpacked;
     }
     close(root);
     zip_discard(archive);

@@ -7,9 +7,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@ struct Entry {
     std::string name;
     std::string content;
     bool link = false;
+    bool deflate = false;
 };
 
 struct Outcome {
@@ -68,8 +72,9 @@ protected:
             const zip_int64_t index =
                 zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
             EXPECT_GE(index, 0) << e.name;
-            // Stored, so a test can find and spoil a member's bytes.
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+            // Stored unless asked, so a test can find and spoil a member's bytes.
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                     e.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
             if (e.link) {
                 zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
                                                  ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
@@ -79,7 +84,8 @@ protected:
         return path;
     }
 
-    Outcome Unzip(const std::vector<std::string>& arguments) {
+    // The companion may not make a file longer than fileLimit bytes: a longer write ends it.
+    Outcome Unzip(const std::vector<std::string>& arguments, rlim_t fileLimit = RLIM_INFINITY) {
         const fs::path errors = root_ / "stderr.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -94,8 +100,14 @@ protected:
         argv.push_back(nullptr);
         pid_t pid = 0;
         Outcome run;
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit limit = before;
+        limit.rlim_cur = std::min(fileLimit, before.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limit);  // inherited by the child
         const int started =
             posix_spawn(&pid, QUORVANE_PKUNZIP, &actions, nullptr, argv.data(), environ);
+        setrlimit(RLIMIT_FSIZE, &before);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(started, 0);
         int status = 0;
@@ -106,8 +118,8 @@ protected:
         return run;
     }
 
-    Outcome Unzip(const fs::path& archive) {
-        return Unzip({archive.string(), folder_.string(), "-o"});
+    Outcome Unzip(const fs::path& archive, rlim_t fileLimit = RLIM_INFINITY) {
+        return Unzip({archive.string(), folder_.string(), "-o"}, fileLimit);
     }
 
     // Every name below `where`, folders included, sorted.
@@ -125,47 +137,255 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(PkunzipTest, UnpacksEveryMemberAndReplacesOldFiles) {
+TEST_F(PkunzipTest, UnpacksEveryMemberAtTheTopAndReplacesOldFiles) {
     WriteFile(folder_ / "Sky Racer.smc", "old contents");
     WriteFile(folder_ / "kept.smc", "not in the archive");
-    const fs::path archive = MakeArchive("games.zip", {{"Sky Racer.smc", "new racer"},
-                                                       {"STARPI~1.SMC", std::string(70000, 'S')},
-                                                       {"extra/docs/readme.txt", "hello"},
-                                                       {"empty folder/", ""}});
+    const fs::path archive =
+        MakeArchive("games.zip", {{"Sky Racer (USA)/Sky Racer.smc", "new racer"},
+                                  {"STARPI~1.SMC", std::string(70000, 'S'), false, true},
+                                  {"extra\\docs\\readme.txt", "hello"},
+                                  {"./top/./dot.smc", "dot"},
+                                  {"empty folder/", ""},
+                                  {"odd folder/.", ""}});
     const Outcome run = Unzip(archive);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
     EXPECT_EQ(ReadFile(folder_ / "Sky Racer.smc"), "new racer");
     EXPECT_EQ(ReadFile(folder_ / "STARPI~1.SMC"), std::string(70000, 'S'));
-    EXPECT_EQ(ReadFile(folder_ / "extra/docs/readme.txt"), "hello");
-    EXPECT_TRUE(fs::is_directory(folder_ / "empty folder"));
+    EXPECT_EQ(ReadFile(folder_ / "readme.txt"), "hello");
+    EXPECT_EQ(ReadFile(folder_ / "dot.smc"), "dot");
     EXPECT_EQ(ReadFile(folder_ / "kept.smc"), "not in the archive");
-    EXPECT_EQ(Listing(folder_),
-              (std::vector<std::string>{"STARPI~1.SMC", "Sky Racer.smc", "empty folder", "extra",
-                                        "extra/docs", "extra/docs/readme.txt", "kept.smc"}));
+    EXPECT_EQ(Listing(folder_), (std::vector<std::string>{"STARPI~1.SMC", "Sky Racer.smc",
+                                                          "dot.smc", "kept.smc", "readme.txt"}));
 }
 
-TEST_F(PkunzipTest, RefusedMembersStopTheWholeArchive) {
-    const std::vector<Entry> refused = {
-        {"../escape.smc", "x"},
-        {"sub/../../escape.smc", "x"},
-        {"..\\escape.smc", "x"},
-        {"/tmp/pkunzip-absolute.smc", "x"},
-        {"\\absolute.smc", "x"},
-        {"C:/absolute.smc", "x"},
-        {"link.smc", "/etc/passwd", true},
-    };
-    for (const Entry& bad : refused) {
-        const fs::path archive = MakeArchive("bad.zip", {{"good.smc", "good"}, bad});
-        const std::vector<std::string> before = Listing(sandbox_);
-        const Outcome run = Unzip(archive);
-        EXPECT_NE(run.exitCode, 0) << bad.name;
-        EXPECT_NE(run.errors.find("refused"), std::string::npos) << bad.name << ": " << run.errors;
-        EXPECT_EQ(Listing(sandbox_), before) << bad.name;
-        EXPECT_FALSE(fs::exists("/tmp/pkunzip-absolute.smc"));
+// Rewrites the uncompressed size that the local and the central header of a member declare.
+void SetDeclaredSize(std::string& bytes, const std::string& name, std::uint32_t size) {
+    const struct {
+        const char* signature;
+        std::size_t sizeAt;
+        std::size_t nameAt;
+    } headers[] = {{"PK\x03\x04", 22, 30}, {"PK\x01\x02", 24, 46}};
+    for (const auto& header : headers) {
+        int found = 0;
+        for (std::size_t at = bytes.find(header.signature); at != std::string::npos;
+             at = bytes.find(header.signature, at + 1)) {
+            if (bytes.compare(at + header.nameAt, name.size(), name) != 0) {
+                continue;
+            }
+            for (std::size_t i = 0; i < 4; ++i) {
+                bytes[at + header.sizeAt + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+            }
+            ++found;
+        }
+        EXPECT_EQ(found, 1) << name;
     }
 }
 
-// Links already inside the folder are replaced or refused, never written through.
+struct ArchiveCase {
+    const char* what;
+    std::vector<Entry> members;
+    std::function<void(std::string&)> spoil;  // edits the archive's bytes
+    std::string space;  // the free-space figure the companion is given, "" for the disk's
+    int exitCode;
+    std::vector<std::string> messages;  // each stands in what the companion says
+    std::vector<std::string> unpacked;  // the folder afterwards
+};
+
+constexpr std::uint32_t kMiB = 1024 * 1024;
+
+std::string Space(std::uint64_t freeMiB, std::uint64_t sizeMiB) {
+    return std::to_string(freeMiB * kMiB) + " " + std::to_string(sizeMiB * kMiB);
+}
+
+// For every archive: the exit code, the messages, the folder afterwards (each file whole,
+// the old one kept whole when refused, no temporary left), nothing outside the folder, and
+// no file ever longer than the largest size a member declares (a longer write ends the
+// companion with a signal).
+TEST_F(PkunzipTest, ArchiveTable) {
+    const std::string kOld = "old file";
+    const std::string bomb(20 * kMiB, '\0');
+    const std::vector<ArchiveCase> cases = {
+        {"members inside folders are unpacked at the top",
+         {{"Sky Racer (USA)/Sky Racer.smc", "racer"}, {"a/b/c/OLD.SMC", "new"}, {"docs/", ""}},
+         nullptr,
+         "",
+         0,
+         {},
+         {"OLD.SMC", "Sky Racer.smc"}},
+        {"two last parts that differ in letter case only",
+         {{"USA/GAME.SMC", "usa"}, {"Japan/game.smc", "japan"}, {"other.smc", "o"}},
+         nullptr,
+         "",
+         1,
+         {"holds GAME.SMC twice", "nothing unpacked"},
+         {"OLD.SMC"}},
+        {"one name twice",
+         {{"GAME.SMC", "one"}, {"GAME.SMX", "two"}},
+         [](std::string& bytes) {
+             for (std::size_t at; (at = bytes.find("GAME.SMX")) != std::string::npos;) {
+                 bytes[at + 7] = 'C';
+             }
+         },
+         "",
+         1,
+         {"holds GAME.SMC twice", "nothing unpacked"},
+         {"OLD.SMC"}},
+        {"each name that stands more than once is named once",
+         {{"a/X.SMC", "1"}, {"b/X.SMC", "2"}, {"c/x.smc", "3"}, {"d/Y.SMC", "4"}, {"Y.SMC", "5"}},
+         nullptr,
+         "",
+         1,
+         {"holds X.SMC twice\npkunzip: ", "holds Y.SMC twice"},
+         {"OLD.SMC"}},
+        {"a member that inflates to more than it declares",
+         {{"first.smc", "first"}, {"OLD.SMC", bomb, false, true}, {"last.smc", "last"}},
+         [](std::string& bytes) { SetDeclaredSize(bytes, "OLD.SMC", 100000); },
+         "",
+         1,
+         {"OLD.SMC: damaged: more data than the 100,000 bytes it declares",
+          "stopped after 1 of 3 files"},
+         {"OLD.SMC", "first.smc"}},
+        {"a member larger than the free space",
+         {{"small.smc", "s"}, {"HUGE.SMC", "h"}},
+         [](std::string& bytes) { SetDeclaredSize(bytes, "HUGE.SMC", 2048 * kMiB - 1); },
+         Space(300, 10240),
+         1,
+         {"needs 2,048 MiB, 300 MiB free (256 MiB must stay free)", "nothing unpacked"},
+         {"OLD.SMC"}},
+        {"space that must stay free is not used",
+         {{"BIG.SMC", "b"}},
+         [](std::string& bytes) { SetDeclaredSize(bytes, "BIG.SMC", 60 * kMiB); },
+         Space(100, 1024),
+         1,
+         {"needs 60 MiB, 100 MiB free (51 MiB must stay free)"},
+         {"OLD.SMC"}},
+        {"an archive that fits",
+         {{"BIG.SMC", "b"}},
+         nullptr,
+         Space(300, 10240),
+         0,
+         {},
+         {"BIG.SMC", "OLD.SMC"}},
+        {"a name with \"..\"",
+         {{"ok.smc", "ok"}, {"../escape.smc", "x"}},
+         nullptr,
+         "",
+         1,
+         {"refused ../escape.smc: name contains \"..\"", "nothing unpacked"},
+         {"OLD.SMC"}},
+        {"\"..\" inside a name",
+         {{"sub/../../escape.smc", "x"}},
+         nullptr,
+         "",
+         1,
+         {"refused sub/../../escape.smc: name contains \"..\""},
+         {"OLD.SMC"}},
+        {"\"..\" with backslashes",
+         {{"..\\escape.smc", "x"}},
+         nullptr,
+         "",
+         1,
+         {"name contains \"..\""},
+         {"OLD.SMC"}},
+        {"an absolute name",
+         {{"/tmp/pkunzip-absolute.smc", "x"}},
+         nullptr,
+         "",
+         1,
+         {"refused /tmp/pkunzip-absolute.smc: absolute name"},
+         {"OLD.SMC"}},
+        {"an absolute name with a backslash",
+         {{"\\absolute.smc", "x"}},
+         nullptr,
+         "",
+         1,
+         {"absolute name"},
+         {"OLD.SMC"}},
+        {"a drive letter",
+         {{"C:/absolute.smc", "x"}},
+         nullptr,
+         "",
+         1,
+         {"absolute name"},
+         {"OLD.SMC"}},
+        {"a link",
+         {{"ok.smc", "ok"}, {"link.smc", "/etc/passwd", true}},
+         nullptr,
+         "",
+         1,
+         {"refused link.smc: link"},
+         {"OLD.SMC"}},
+        {"a link inside a folder",
+         {{"dir/OLD.SMC", "/etc/passwd", true}},
+         nullptr,
+         "",
+         1,
+         {"refused dir/OLD.SMC: link"},
+         {"OLD.SMC"}},
+        {"damaged data",
+         {{"first.smc", "first"}, {"OLD.SMC", std::string(4096, 'B')}, {"last.smc", "last"}},
+         [](std::string& bytes) { bytes[bytes.find(std::string(4096, 'B')) + 100] = 'X'; },
+         "",
+         1,
+         {"OLD.SMC: damaged: CRC error", "stopped after 1 of 3 files"},
+         {"OLD.SMC", "first.smc"}},
+    };
+    for (const ArchiveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        WriteFile(folder_ / "OLD.SMC", kOld);
+        const fs::path path = MakeArchive("table.zip", c.members);
+        if (c.spoil) {
+            std::string bytes = ReadFile(path);
+            c.spoil(bytes);
+            WriteFile(path, bytes);
+        }
+        // The largest size a member declares (the bomb declares 100,000 bytes); at least
+        // room for the message file.
+        std::size_t largest = 16384;
+        for (const Entry& e : c.members) {
+            largest = std::max(largest, std::min<std::size_t>(e.content.size(), 100000));
+        }
+
+        const std::vector<std::string> before = Listing(root_);
+        if (!c.space.empty()) {
+            setenv("QUORVANE_PKUNZIP_SPACE", c.space.c_str(), 1);
+        }
+        const Outcome run = Unzip(path, largest);
+        unsetenv("QUORVANE_PKUNZIP_SPACE");
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        for (const std::string& message : c.messages) {
+            EXPECT_NE(run.errors.find(message), std::string::npos) << message << "\n" << run.errors;
+        }
+        if (c.messages.empty()) {
+            EXPECT_EQ(run.errors, "");
+        }
+        EXPECT_EQ(Listing(folder_), c.unpacked) << run.errors;
+        for (const std::string& name : c.unpacked) {
+            const auto member =
+                std::find_if(c.members.begin(), c.members.end(),
+                             [&](const Entry& e) { return fs::path(e.name).filename() == name; });
+            const bool written =
+                member != c.members.end() && (c.exitCode == 0 || name != "OLD.SMC");
+            EXPECT_EQ(ReadFile(folder_ / name), written ? member->content : kOld) << name;
+        }
+        const std::vector<std::string> after = Listing(root_);
+        std::vector<std::string> added;
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                            std::back_inserter(added));
+        for (const std::string& name : added) {
+            EXPECT_TRUE(name.rfind("sandbox/unzip folder/", 0) == 0 || name == "stderr.txt")
+                << name;
+        }
+        EXPECT_FALSE(fs::exists("/tmp/pkunzip-absolute.smc"));
+        EXPECT_FALSE(fs::exists(sandbox_ / "escape.smc"));
+    }
+}
+
+// Links already inside the folder are replaced, never written through.
 TEST_F(PkunzipTest, NeverWritesThroughExistingLinks) {
     const fs::path outside = sandbox_ / "outside";
     fs::create_directory(outside);
@@ -174,18 +394,19 @@ TEST_F(PkunzipTest, NeverWritesThroughExistingLinks) {
     fs::create_symlink(outside, folder_ / "sub");
 
     const Outcome run = Unzip(MakeArchive("a.zip", {{"game.smc", "from zip"}, {"sub/x.smc", "x"}}));
-    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(ReadFile(outside / "target.smc"), "precious");
     EXPECT_EQ(Listing(outside), std::vector<std::string>{"target.smc"});
     EXPECT_FALSE(fs::is_symlink(folder_ / "game.smc"));
     EXPECT_EQ(ReadFile(folder_ / "game.smc"), "from zip");
+    EXPECT_EQ(ReadFile(folder_ / "x.smc"), "x");
 }
 
 TEST_F(PkunzipTest, DamagedArchivesFailWithoutHarm) {
     WriteFile(folder_ / "b.smc", "good old b");
-    const std::string spoiled(4096, 'B');
-    const fs::path archive = MakeArchive("d.zip", {{"a.smc", "aaaa"}, {"b.smc", spoiled}});
-    std::string bytes = ReadFile(archive);
+    const fs::path archive =
+        MakeArchive("d.zip", {{"a.smc", "aaaa"}, {"b.smc", std::string(4096, 'B')}});
+    const std::string bytes = ReadFile(archive);
 
     // A cut archive is not opened at all.
     WriteFile(root_ / "cut.zip", bytes.substr(0, bytes.size() / 2));
@@ -202,16 +423,6 @@ TEST_F(PkunzipTest, DamagedArchivesFailWithoutHarm) {
         EXPECT_NE(run.exitCode, 0) << name;
         EXPECT_EQ(Listing(folder_), std::vector<std::string>{"b.smc"}) << name;
     }
-
-    // A member whose bytes no longer match its checksum leaves the old file in place.
-    bytes[bytes.find(spoiled) + 100] = 'X';
-    WriteFile(archive, bytes);
-    run = Unzip(archive);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.errors.find("b.smc"), std::string::npos) << run.errors;
-    EXPECT_EQ(ReadFile(folder_ / "a.smc"), "aaaa");
-    EXPECT_EQ(ReadFile(folder_ / "b.smc"), "good old b");
-    EXPECT_EQ(Listing(folder_), (std::vector<std::string>{"a.smc", "b.smc"}));
 }
 
 TEST_F(PkunzipTest, NamedPipeAsArchiveDoesNotHang) {
