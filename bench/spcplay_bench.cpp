@@ -66,7 +66,7 @@ int main() {
     tag.lengthSeconds = kSeconds;
     tag.fadeMs = 0;
     const std::string spc = spcfixture::MakeToneSpc(tag);
-    const spcplay::PlayLength length = spcplay::ChoosePlayLength(spcplay::ReadId666(spc));
+    const spctags::PlayLength length = spctags::ChoosePlayLength(spctags::ParseSpcTags(spc));
 
     const struct {
         const char* name;

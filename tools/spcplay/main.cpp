@@ -4,34 +4,58 @@
 #include "player_options.h"
 #include "sound_file.h"
 #include "sound_renderer.h"
+#include "spc_tags.h"
+#include "text_output.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-void PrintError(const std::string& message) {
-    std::fputs(("spcplay: " + message + "\n").c_str(), stderr);
+std::string Line(const std::string& name, const std::string& value) {
+    return name + ": " + value + "\n";
 }
 
-void PrintTag(const std::optional<spcplay::Id666Tag>& tag) {
-    std::string text;
-    if (!tag) {
-        text = "No ID666 tag in this file.\n";
-    } else {
-        text = "Song: " + tag->song + "\n" + "Game: " + tag->game + "\n" +
-               "Artist: " + tag->artist + "\n" + "Dumper: " + tag->dumper + "\n" +
-               "Comment: " + tag->comment + "\n" + "Play length: " +
-               (tag->lengthSeconds ? std::to_string(*tag->lengthSeconds) + " s" : "not given") +
-               "\n" +
-               "Fade: " + (tag->fadeMs ? std::to_string(*tag->fadeMs) + " ms" : "not given") + "\n";
+std::string TagLines(const spctags::SpcTags& tags) {
+    using spctags::FormatSeconds;
+    if (!tags.hasId666 && !tags.hasExtended) {
+        return "No ID666 tag in this file.\n";
     }
-    std::fputs(text.c_str(), stdout);
+    std::string text = Line("Song", tags.song) + Line("Game", tags.game) +
+                       Line("Artist", tags.artist) + Line("Dumper", tags.dumper) +
+                       Line("Comment", tags.comment);
+    // What only some tags give has a line only when given.
+    for (const auto& [name, value] : {std::pair{"Date", tags.date},
+                                      {"Soundtrack", tags.soundtrack},
+                                      {"Publisher", tags.publisher},
+                                      {"Track", tags.track}}) {
+        if (!value.empty()) {
+            text += Line(name, value);
+        }
+    }
+    if (tags.disc) {
+        text += Line("Disc", std::to_string(*tags.disc));
+    }
+    if (tags.copyrightYear) {
+        text += Line("Copyright", std::to_string(*tags.copyrightYear));
+    }
+    text += Line("Play length", tags.lengthMs ? FormatSeconds(*tags.lengthMs) : "not given");
+    if (tags.lengthFromExtended) {
+        const auto ms = [](const std::optional<long long>& ticks) {
+            return FormatSeconds(ticks.value_or(0) * 1000 / spctags::kTicksPerSecond);
+        };
+        text += Line("Extended length", "intro " + ms(tags.introTicks) + ", loop " +
+                                            ms(tags.loopTicks) + " played " +
+                                            std::to_string(tags.loopCount.value_or(1)) +
+                                            " times, end " + ms(tags.endTicks));
+    }
+    text += Line("Fade", tags.fadeMs ? std::to_string(*tags.fadeMs) + " ms" : "not given");
+    return text;
 }
 
 }  // namespace
@@ -43,40 +67,39 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     spcplay::ParsedArguments parsed = spcplay::ParsePlayerArguments(args);
     if (!parsed.ok) {
-        PrintError(parsed.error);
+        spcplay::PrintError(parsed.error);
         return spcplay::kExitBadCommandLine;
     }
     spcplay::PlayerOptions& options = parsed.options;
     if (options.help) {
-        std::fputs(spcplay::UsageText().c_str(), stdout);
+        spcplay::PrintOut(spcplay::UsageText());
         return spcplay::kExitOk;
     }
     std::string error;
     if (!spcplay::ApplyAudioEnvironment(std::getenv("SPCPLAY_AUDIO"), options, error)) {
-        PrintError(error);
+        spcplay::PrintError(error);
         return spcplay::kExitBadCommandLine;
     }
 
     const spcplay::LoadedFile file = spcplay::LoadSoundFile(options.soundFile);
     if (!file.ok) {
-        PrintError(file.error);
+        spcplay::PrintError(file.error);
         return spcplay::kExitBadFile;
     }
-    const std::optional<spcplay::Id666Tag> tag = spcplay::ReadId666(file.bytes);
-    std::fputs(("File: " + options.soundFile + "\n").c_str(), stdout);
-    PrintTag(tag);
-    std::fflush(stdout);
+    const spctags::SpcTags tags = spctags::ParseSpcTags(file.bytes);
+    if (!tags.extendedProblem.empty()) {
+        spcplay::PrintError(tags.extendedProblem);
+    }
+    spcplay::PrintOut("File: " + options.soundFile + "\n" + TagLines(tags));
 
     const spcplay::RenderFormat format{options.sampleRate, options.stereo, options.eightBit};
-    const spcplay::PlayLength length = spcplay::ChoosePlayLength(tag);
+    const spctags::PlayLength length = spctags::ChoosePlayLength(tags);
     auto renderer = spcplay::SoundRenderer::Create(file.bytes, format, length, error);
     if (!renderer) {
-        PrintError("\"" + options.soundFile + "\" is not a playable sound file: " + error);
+        spcplay::PrintError("\"" + options.soundFile + "\" is not a playable sound file: " + error);
         return spcplay::kExitBadFile;
     }
 
     QCoreApplication app(argc, argv);
-    const int status = spcplay::RunPlayback(options, *renderer, length);
-    std::fflush(stdout);
-    return status;
+    return spcplay::RunPlayback(options, *renderer, length);
 }

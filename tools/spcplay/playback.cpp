@@ -1,6 +1,7 @@
 #include "playback.h"
 
 #include "stop_keys.h"
+#include "text_output.h"
 #include "wave_file.h"
 
 #include <QAudioDevice>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -31,13 +31,7 @@ constexpr std::size_t kFastChunkFrames = 16384;
 constexpr int kDeviceBufferMs = 250;
 
 void PrintLine(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
-void PrintError(const std::string& message) {
-    std::fputs(("spcplay: " + message + "\n").c_str(), stderr);
-    std::fflush(stderr);
+    PrintOut(line + "\n");
 }
 
 std::string FormatText(const RenderFormat& f) {
@@ -267,13 +261,14 @@ private:
         writingWave_ = false;
         switch (how) {
             case KeyAction::None:
-                PrintLine("End of song after " + FormatSeconds(played) + ".");
+                PrintLine("End of song after " + spctags::FormatSeconds(played) + ".");
                 break;
             case KeyAction::Stop:
-                PrintLine("Stopped after " + FormatSeconds(played) + ".");
+                PrintLine("Stopped after " + spctags::FormatSeconds(played) + ".");
                 break;
             case KeyAction::Next:
-                PrintLine("Stopped after " + FormatSeconds(played) + ", for the next song.");
+                PrintLine("Stopped after " + spctags::FormatSeconds(played) +
+                          ", for the next song.");
                 break;
         }
         Quit(kExitOk);
@@ -335,7 +330,7 @@ int RunPlayback(const PlayerOptions& options, SoundRenderer& renderer, const Pla
     if (!playback.Open(status)) {
         return status;
     }
-    PrintLine("Playing for " + FormatSeconds(length.lengthMs + length.fadeMs) + ": " +
+    PrintLine("Playing for " + spctags::FormatSeconds(length.lengthMs + length.fadeMs) + ": " +
               length.reason + ".");
     return playback.Run();
 }

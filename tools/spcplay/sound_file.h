@@ -1,8 +1,8 @@
-// Reading SNES sound files: telling a playable file from anything else, and the ID666 tag.
+// Reading SNES sound files: telling a playable file from anything else. Their tags are read by
+// the tag library (spc_tags.h).
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <string>
 
 namespace spcplay {
@@ -33,23 +33,5 @@ struct LoadedFile {
 // Reads a sound file whole. Folders, pipes, devices, empty, oversized, cut or foreign files and
 // save states give ok == false and a reason that names the file. Never blocks on a FIFO.
 LoadedFile LoadSoundFile(const std::string& path);
-
-struct Id666Tag {
-    std::string song;
-    std::string game;
-    std::string artist;
-    std::string dumper;
-    std::string comment;
-    std::optional<int> lengthSeconds;  // play length before the fade; empty when not given
-    std::optional<int> fadeMs;         // fade length; empty when not given
-    bool binary = false;               // the tag's numbers are stored as binary, not as text
-};
-
-// The ID666 tag of a sound file's header, or nothing when the header says it has none.
-std::optional<Id666Tag> ReadId666(const std::string& bytes);
-
-// A tag text as one line of UTF-8: cut at the first NUL, control characters as blanks,
-// trailing blanks removed; bytes that are not UTF-8 are read as Latin-1.
-std::string TagText(const char* field, std::size_t size);
 
 }  // namespace spcplay

@@ -11,37 +11,6 @@ constexpr std::size_t kBlockFrames = 2048;
 
 }  // namespace
 
-PlayLength ChoosePlayLength(const std::optional<Id666Tag>& tag) {
-    PlayLength length;
-    if (!tag) {
-        length.reason = "the default length and fade, as the file has no ID666 tag";
-        return length;
-    }
-    if (tag->fadeMs) {
-        length.fadeMs = *tag->fadeMs;
-    }
-    if (!tag->lengthSeconds) {
-        length.reason = tag->fadeMs
-                            ? "the default length, as the tag gives none, plus the tag's fade"
-                            : "the default length and fade, as the tag gives neither";
-        return length;
-    }
-    length.lengthMs = static_cast<long long>(*tag->lengthSeconds) * 1000;
-    length.reason = tag->fadeMs ? "the tag's play length plus fade"
-                                : "the tag's play length plus the default fade, as it gives none";
-    return length;
-}
-
-std::string FormatSeconds(long long ms) {
-    std::string text = std::to_string(ms / 1000);
-    if (const long long fraction = ms % 1000; fraction != 0) {
-        std::string digits = std::to_string(1000 + fraction).substr(1);
-        digits.erase(digits.find_last_not_of('0') + 1);
-        text += "." + digits;
-    }
-    return text + " s";
-}
-
 std::unique_ptr<SoundRenderer> SoundRenderer::Create(const std::string& bytes, RenderFormat format,
                                                      PlayLength length, std::string& error) {
     Music_Emu* emu = gme_new_emu(gme_spc_type, format.sampleRate);

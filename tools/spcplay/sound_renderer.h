@@ -1,11 +1,10 @@
 // Turning a loaded sound file into samples of the chosen format, for its play length and fade.
 #pragma once
 
-#include "sound_file.h"
+#include "spc_tags.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,20 +21,7 @@ struct RenderFormat {
     int BytesPerFrame() const { return Channels() * BitsPerSample() / 8; }
 };
 
-// Used when the file gives no play length, or no fade.
-inline constexpr long long kDefaultLengthMs = 150000;
-inline constexpr long long kDefaultFadeMs = 10000;
-
-struct PlayLength {
-    long long lengthMs = kDefaultLengthMs;  // at full volume
-    long long fadeMs = kDefaultFadeMs;      // then fading out to silence
-    std::string reason;                     // where the two figures come from, for the user
-};
-
-PlayLength ChoosePlayLength(const std::optional<Id666Tag>& tag);
-
-// Seconds with up to three decimals and no trailing zeros: "2.5 s", "160 s".
-std::string FormatSeconds(long long ms);
+using spctags::PlayLength;
 
 class SoundRenderer {
 public:

@@ -51,14 +51,18 @@ std::string MakeToneSpc(const FixtureTag& tag) {
         PutText(s, 0x6E, tag.dumper, 16);
         PutText(s, 0x7E, tag.comment, 32);
         if (tag.binary) {
-            s[0x9E] = 2;  // day, month, year
-            s[0x9F] = 1;
-            PutLittle(s, 0xA0, 2003, 2);
+            if (!tag.date.empty()) {
+                s[0x9E] = 2;  // day, month, year
+                s[0x9F] = 1;
+                PutLittle(s, 0xA0, 2003, 2);
+            }
             PutLittle(s, 0xA9, tag.lengthSeconds < 0 ? 0 : tag.lengthSeconds, 3);
             PutLittle(s, 0xAC, tag.fadeMs < 0 ? 0 : tag.fadeMs, 4);
             PutText(s, 0xB0, tag.artist, 32);
+            s[0xD1] = static_cast<char>(tag.emulator);
         } else {
-            PutText(s, 0x9E, "01/02/2003", 11);
+            PutText(s, 0x9E, tag.date, 11);
+            s[0xD2] = static_cast<char>(tag.emulator);
             if (tag.lengthSeconds >= 0) {
                 PutText(s, 0xA9, std::to_string(tag.lengthSeconds), 3);
             }
@@ -94,6 +98,41 @@ std::string MakeToneSpc(const FixtureTag& tag) {
     Dsp(s, 0x5D, 0x03);  // sample directory page
     Dsp(s, 0x6D, 0x80);  // echo buffer page, unused
     return s;
+}
+
+std::string ExtendedText(int id, const std::string& text) {
+    std::string item(4, '\0');
+    item[0] = static_cast<char>(id);
+    item[1] = 1;
+    PutLittle(item, 2, static_cast<std::uint32_t>(text.size() + 1), 2);
+    item += text;
+    item.resize(item.size() + 1 + (4 - (text.size() + 1) % 4) % 4, '\0');
+    return item;
+}
+
+std::string ExtendedNumber(int id, long value) {
+    std::string item(8, '\0');
+    item[0] = static_cast<char>(id);
+    item[1] = 4;
+    PutLittle(item, 2, 4, 2);
+    PutLittle(item, 4, static_cast<std::uint32_t>(value), 4);
+    return item;
+}
+
+std::string ExtendedValue(int id, int value) {
+    std::string item(4, '\0');
+    item[0] = static_cast<char>(id);
+    PutLittle(item, 2, static_cast<std::uint32_t>(value), 2);
+    return item;
+}
+
+std::string ExtendedBlock(const std::string& items, long claimedSize) {
+    std::string block = "xid6" + std::string(4, '\0');
+    PutLittle(
+        block, 4,
+        static_cast<std::uint32_t>(claimedSize < 0 ? static_cast<long>(items.size()) : claimedSize),
+        4);
+    return block + items;
 }
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {

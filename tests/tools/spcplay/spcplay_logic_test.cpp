@@ -1,7 +1,7 @@
-// The player's plain logic: the ID666 reader, the command line, the stop keys, the play length.
+// The player's plain logic: what a file is, the command line, the stop keys. Its tags are
+// read by the tag library, tested on its own.
 #include "player_options.h"
 #include "sound_file.h"
-#include "sound_renderer.h"
 #include "spc_fixture.h"
 #include "stop_keys.h"
 
@@ -14,136 +14,9 @@
 
 namespace {
 
-using spcfixture::FixtureTag;
 using spcfixture::MakeToneSpc;
-using spcplay::Id666Tag;
 
-FixtureTag Tag(std::function<void(FixtureTag&)> change) {
-    FixtureTag tag;
-    change(tag);
-    return tag;
-}
-
-struct TagCase {
-    const char* name;
-    std::string file;
-    std::optional<Id666Tag> expected;
-};
-
-Id666Tag Expected(std::function<void(Id666Tag&)> change) {
-    Id666Tag tag{"Square Tone",
-                 "Quorvane Fixtures",
-                 "Test Artist",
-                 "spc fixture",
-                 "500 Hz, left louder",
-                 1,
-                 500,
-                 false};
-    change(tag);
-    return tag;
-}
-
-TEST(Id666, ReadsTextAndBinaryTagsAndTellsThemApart) {
-    std::string latin1 = MakeToneSpc();
-    latin1.replace(0x2E, 6, std::string("Caf\xE9\0\0", 6));
-    std::string filledSong = MakeToneSpc();
-    filledSong.replace(0x2E, 32, std::string(32, 'S'));
-    std::string lineBreaks = MakeToneSpc();
-    lineBreaks.replace(0x7E, 9, std::string("one\ntwo\r\0", 9));
-
-    const std::vector<TagCase> cases = {
-        {"text tag", MakeToneSpc(), Expected([](Id666Tag&) {})},
-        {"no tag flag", MakeToneSpc(Tag([](FixtureTag& t) { t.present = false; })), std::nullopt},
-        {"text, empty length and fade",
-         MakeToneSpc(Tag([](FixtureTag& t) { t.lengthSeconds = t.fadeMs = -1; })),
-         Expected([](Id666Tag& t) { t.lengthSeconds = t.fadeMs = std::nullopt; })},
-        {"text, length 0 gives none", MakeToneSpc(Tag([](FixtureTag& t) { t.lengthSeconds = 0; })),
-         Expected([](Id666Tag& t) { t.lengthSeconds = std::nullopt; })},
-        {"text, three-digit length and five-digit fade", MakeToneSpc(Tag([](FixtureTag& t) {
-             t.lengthSeconds = 999;
-             t.fadeMs = 99999;
-         })),
-         Expected([](Id666Tag& t) {
-             t.lengthSeconds = 999;
-             t.fadeMs = 99999;
-         })},
-        // 50 s stored as binary is the byte '2': the fade and date still show it is binary.
-        {"binary tag whose length byte is a digit", MakeToneSpc(Tag([](FixtureTag& t) {
-             t.binary = true;
-             t.lengthSeconds = 50;
-             t.fadeMs = 5000;
-         })),
-         Expected([](Id666Tag& t) {
-             t.binary = true;
-             t.lengthSeconds = 50;
-             t.fadeMs = 5000;
-         })},
-        {"binary tag, artist beginning with a digit", MakeToneSpc(Tag([](FixtureTag& t) {
-             t.binary = true;
-             t.lengthSeconds = 60;
-             t.fadeMs = 0;
-             t.artist = "2 Unlimited";
-         })),
-         Expected([](Id666Tag& t) {
-             t.binary = true;
-             t.lengthSeconds = 60;
-             t.fadeMs = 0;
-             t.artist = "2 Unlimited";
-         })},
-        {"binary length beyond reason", MakeToneSpc(Tag([](FixtureTag& t) {
-             t.binary = true;
-             t.lengthSeconds = 0xFFFFFF;
-         })),
-         Expected([](Id666Tag& t) {
-             t.binary = true;
-             t.lengthSeconds = std::nullopt;
-         })},
-        {"Latin-1 song title", latin1, Expected([](Id666Tag& t) { t.song = "Caf\u00e9"; })},
-        {"song filling its field", filledSong,
-         Expected([](Id666Tag& t) { t.song = std::string(32, 'S'); })},
-        {"line breaks in a field", lineBreaks,
-         Expected([](Id666Tag& t) { t.comment = "one two"; })},
-    };
-    for (const TagCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<Id666Tag> tag = spcplay::ReadId666(c.file);
-        ASSERT_EQ(tag.has_value(), c.expected.has_value());
-        if (!tag) {
-            continue;
-        }
-        EXPECT_EQ(tag->song, c.expected->song);
-        EXPECT_EQ(tag->game, c.expected->game);
-        EXPECT_EQ(tag->artist, c.expected->artist);
-        EXPECT_EQ(tag->dumper, c.expected->dumper);
-        EXPECT_EQ(tag->comment, c.expected->comment);
-        EXPECT_EQ(tag->lengthSeconds, c.expected->lengthSeconds);
-        EXPECT_EQ(tag->fadeMs, c.expected->fadeMs);
-        EXPECT_EQ(tag->binary, c.expected->binary);
-    }
-}
-
-TEST(Id666, TagTextIsOneLineOfUtf8) {
-    const struct {
-        std::string field;
-        std::string text;
-    } cases[] = {
-        {std::string("Plain\0junk", 10), "Plain"},
-        {"Caf\xC3\xA9", "Caf\xC3\xA9"},  // UTF-8 kept
-        {"Caf\xE9", "Caf\xC3\xA9"},      // Latin-1 turned into UTF-8
-        {"\x81\x40", "?@"},              // no picture for C1 codes
-        {"a\tb\x7F"
-         "c   ",
-         "a b c"},                  // controls as blanks, tail trimmed
-        {"\xE3\x81", "\xC3\xA3?"},  // cut UTF-8 is not UTF-8
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.field);
-        EXPECT_EQ(spcplay::TagText(c.field.data(), c.field.size()), c.text);
-    }
-}
-
-TEST(Id666, IdentifiesFilesByTheirContent) {
+TEST(SoundFile, IdentifiesFilesByTheirContent) {
     const std::string spc = MakeToneSpc();
     EXPECT_EQ(spcplay::IdentifyFile(spc), spcplay::FileKind::SoundFile);
     EXPECT_EQ(spcplay::IdentifyFile(spc.substr(0, spcplay::kSpcMinimumSize)),
@@ -328,35 +201,6 @@ TEST(StopKeys, LineBreakThenFullStopOrNEndsThePlay) {
         SCOPED_TRACE(all);
         EXPECT_EQ(action, c.action);
     }
-}
-
-TEST(PlayLength, ComesFromTheTagOrTheDefaults) {
-    const struct {
-        std::optional<Id666Tag> tag;
-        long long lengthMs, fadeMs;
-        std::string reason;
-    } cases[] = {
-        {std::nullopt, 150000, 10000, "as the file has no ID666 tag"},
-        {Expected([](Id666Tag&) {}), 1000, 500, "the tag's play length plus fade"},
-        {Expected([](Id666Tag& t) { t.fadeMs = std::nullopt; }), 1000, 10000,
-         "plus the default fade"},
-        {Expected([](Id666Tag& t) { t.lengthSeconds = std::nullopt; }), 150000, 500,
-         "the default length, as the tag gives none, plus the tag's fade"},
-        {Expected([](Id666Tag& t) { t.lengthSeconds = t.fadeMs = std::nullopt; }), 150000, 10000,
-         "as the tag gives neither"},
-        {Expected([](Id666Tag& t) { t.fadeMs = 0; }), 1000, 0, "the tag's play length plus fade"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.reason);
-        const spcplay::PlayLength length = spcplay::ChoosePlayLength(c.tag);
-        EXPECT_EQ(length.lengthMs, c.lengthMs);
-        EXPECT_EQ(length.fadeMs, c.fadeMs);
-        EXPECT_NE(length.reason.find(c.reason), std::string::npos) << length.reason;
-    }
-    EXPECT_EQ(spcplay::FormatSeconds(0), "0 s");
-    EXPECT_EQ(spcplay::FormatSeconds(2500), "2.5 s");
-    EXPECT_EQ(spcplay::FormatSeconds(160000), "160 s");
-    EXPECT_EQ(spcplay::FormatSeconds(1005), "1.005 s");
 }
 
 }  // namespace

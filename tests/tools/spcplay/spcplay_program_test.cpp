@@ -341,6 +341,11 @@ TEST_F(SpcPlayProgram, MonoIsTheMixOfStereoAndEightBitKeepsTheHighByte) {
 }
 
 TEST_F(SpcPlayProgram, PrintsTheTagOrSaysThereIsNone) {
+    using spcfixture::ExtendedBlock;
+    using spcfixture::ExtendedNumber;
+    using spcfixture::ExtendedText;
+    using spcfixture::ExtendedValue;
+    using spcfixture::MakeToneSpc;
     const std::vector<std::string> tagLines = {
         "Song: Square Tone",
         "Game: Quorvane Fixtures",
@@ -354,25 +359,71 @@ TEST_F(SpcPlayProgram, PrintsTheTagOrSaysThereIsNone) {
     binary.binary = true;
     FixtureTag none;
     none.present = false;
+    FixtureTag dated;  // a date of words: still a text tag
+    dated.date = "Dec 2026";
+    dated.lengthSeconds = 3;
+    dated.fadeMs = 0;
+    FixtureTag bareBinary;  // one digit byte of length and nothing else: binary
+    bareBinary.binary = true;
+    bareBinary.lengthSeconds = 53;
+    bareBinary.fadeMs = 0;
+    bareBinary.artist = bareBinary.date = "";
+    const std::string items =
+        ExtendedText(0x01, "A Song Title Longer Than The ID666 Field Holds") +
+        ExtendedText(0x10, "Quorvane Original Soundtrack") + ExtendedValue(0x11, 1) +
+        ExtendedValue(0x12, 7 << 8) + ExtendedText(0x13, "Quorvane Records") +
+        ExtendedValue(0x14, 1995) + ExtendedNumber(0x30, 32000) + ExtendedNumber(0x31, 16000) +
+        ExtendedValue(0x35, 3) + ExtendedNumber(0x32, 0) + ExtendedNumber(0x33, 6400);
+    const std::string unknownItem = ExtendedText(0x22, "an item of a later version");
     const struct {
         const char* name;
-        FixtureTag tag;
+        std::string file;
         std::vector<std::string> lines;
         std::size_t frames;  // at 8000 Hz
+        std::string error;   // part of the one line on standard error; "" for none
     } cases[] = {
-        {"text.spc", FixtureTag{}, tagLines, 12000},
-        {"binary.spc", binary, tagLines, 12000},
+        {"text.spc", MakeToneSpc(), tagLines, 12000, ""},
+        {"binary.spc", MakeToneSpc(binary), tagLines, 12000, ""},
         // A sound file under a save state's name plays: the content decides.
-        {"state.zs3", FixtureTag{}, tagLines, 12000},
+        {"state.zs3", MakeToneSpc(), tagLines, 12000, ""},
         {"untagged.spc",
-         none,
+         MakeToneSpc(none),
          {"No ID666 tag in this file.",
           "Playing for 160 s: the default length and fade, as the file has no ID666 tag."},
-         160 * 8000},
+         160 * 8000,
+         ""},
+        {"dated.spc",
+         MakeToneSpc(dated),
+         {"Artist: Test Artist", "Date: Dec 2026", "Play length: 3 s", "Fade: 0 ms"},
+         3 * 8000,
+         ""},
+        {"bare-binary.spc",
+         MakeToneSpc(bareBinary),
+         {"Artist: ", "Play length: 53 s"},
+         53 * 8000,
+         ""},
+        // 0.5 s of intro, three times 0.25 s of loop, a tenth of a second of fade.
+        {"extended.spc",
+         MakeToneSpc() + ExtendedBlock(items),
+         {"Song: A Song Title Longer Than The ID666 Field Holds", "Game: Quorvane Fixtures",
+          "Soundtrack: Quorvane Original Soundtrack", "Disc: 1", "Track: 7",
+          "Publisher: Quorvane Records", "Copyright: 1995", "Play length: 1.25 s",
+          "Extended length: intro 0.5 s, loop 0.25 s played 3 times, end 0 s", "Fade: 100 ms",
+          "Playing for 1.35 s: the extended tag's play length plus fade."},
+         10800,
+         ""},
+        {"unknown-item.spc",
+         MakeToneSpc() + ExtendedBlock(unknownItem + items),
+         {"Song: A Song Title Longer Than The ID666 Field Holds", "Play length: 1.25 s"},
+         10800,
+         ""},
+        {"cut-block.spc", MakeToneSpc() + ExtendedBlock(items).substr(0, 40), tagLines, 12000,
+         "the extended tag block is ignored: it is cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString spc = Fixture(c.name, c.tag);
+        const QString spc = Path(c.name);
+        ASSERT_TRUE(spcfixture::WriteBytes(spc.toStdString(), c.file));
         const QString wav = Path("out.wav");
         const RunResult run = RunPlayer(
             {QStringLiteral("-8"), QStringLiteral("-r0"), QStringLiteral("--wave"), wav, spc});
@@ -382,8 +433,14 @@ TEST_F(SpcPlayProgram, PrintsTheTagOrSaysThereIsNone) {
         for (const std::string& line : c.lines) {
             EXPECT_TRUE(HasLine(run.out, line)) << "missing \"" << line << "\" in\n" << run.out;
         }
-        if (!c.tag.present) {
+        if (c.file[0x23] != 26 && c.file.size() == 0x10200) {
             EXPECT_FALSE(HasLineStarting(run.out, "Song:")) << run.out;
+        }
+        if (c.error.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+            EXPECT_NE(run.err.find("spcplay: " + c.error), std::string::npos) << run.err;
         }
         EXPECT_EQ(ReadWave(wav).Frames(), c.frames);
     }
