@@ -1,8 +1,21 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
-// Starts a program detached from an argument list, never through a shell, and keeps no
-// handle to it. False when the program could not be started.
+// The one way this program starts another: from an argument list, never through a shell.
+// The program path is argument 0, each argument follows as its own, and every byte of each
+// reaches the program unchanged (file names need not be UTF-8). The child runs in its own
+// session, so that a terminal's Ctrl+C or hang-up meant for this program spares it.
+
+// Starts a child with inputFd as its standard input and outputFd as its standard output
+// (-1: this program's own). Its process id, which the caller reaps; 0 when it could not
+// be started (no such program, not executable).
+pid_t SpawnChild(const std::string& program, const std::vector<std::string>& arguments, int inputFd,
+                 int outputFd);
+
+// Starts a program detached: its standard input is the null device and no handle is kept;
+// it is no child of this one, so nothing is left to reap. False when it could not be
+// started.
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments);

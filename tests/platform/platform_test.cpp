@@ -1,17 +1,20 @@
 #include "companion.h"
 #include "drives.h"
+#include "process.h"
 #include "temp_folder.h"
 #include "unzip_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -301,3 +304,44 @@ TEST(FindCompanion, ProgramFolderFirstThenSearchPath) {
 }
 
 }  // namespace
+
+// Names as old archives carry them: Latin-1, Shift-JIS, stray bytes, blanks, shell characters.
+const std::string kByteNames[] = {
+    "caf\xE9.smc", "\x82\xA0\x82\xA2.spc", "\xFF\xFE", "two  blanks $(rm -rf x) `x` 'q' \"d\";|&",
+};
+
+TEST(StartDetached, EveryByteReachesTheProgramAndNothingIsLeftToReap) {
+    TempFolder folder;
+    ScopedEnvironment environment;
+    const std::string log = folder / "arguments.log";
+    environment.Set("QUORVANE_STANDIN_LOG", log);
+
+    std::vector<std::string> arguments(std::begin(kByteNames), std::end(kByteNames));
+    ASSERT_TRUE(StartDetached(QUORVANE_FAKE_EMULATOR, arguments));
+    for (int attempt = 0; attempt < 2000 && !std::filesystem::exists(log); ++attempt) {
+        usleep(5000);
+    }
+    std::string expected;
+    for (const std::string& argument : arguments) {
+        expected += argument + "\n";
+    }
+    EXPECT_EQ(ReadFileBytes(log), expected);
+    // The program is no child of this process: init adopted it.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(StartDetached, AProgramThatCannotRunIsAFailure) {
+    TempFolder folder;
+    const std::string notExecutable = folder / "zsnes";
+    WriteFileBytes(notExecutable, "#!/bin/sh\n");
+    chmod(notExecutable.c_str(), 0644);
+    EXPECT_FALSE(StartDetached(notExecutable, {}));
+    EXPECT_FALSE(StartDetached(folder / "missing", {"x"}));
+    EXPECT_FALSE(StartDetached(folder.path(), {}));
+    EXPECT_FALSE(StartDetached("", {}));
+    EXPECT_FALSE(StartDetached(QUORVANE_FAKE_EMULATOR, {std::string("cut\0here", 8)}));
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+}
