@@ -23,6 +23,14 @@ std::string Join(std::string_view folder, const std::string& name) {
 
 }  // namespace
 
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return "";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string FindCompanion(const std::string& name, const std::string& programFolder) {
     if (name.empty() || name.find('/') != std::string::npos ||
         name.find('\0') != std::string::npos) {

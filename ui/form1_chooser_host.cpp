@@ -1,6 +1,7 @@
 #include "form1_chooser_host.h"
 
 #include "form1.h"
+#include "path_text.h"
 
 #include <QLineEdit>
 
@@ -13,7 +14,7 @@ void Form1ChooserHost::SetText2(const std::string& folder) {
 }
 
 void Form1ChooserHost::SetText1(const std::string& romPath) {
-    window_.Text1->setText(QString::fromStdString(romPath));
+    SetPathText(window_.Text1, romPath);
 }
 
 void Form1ChooserHost::SetText12(const std::string& title) {

@@ -1,12 +1,14 @@
 // The "Zsnes Front" tab: the emulator's options, the rules by which they enable, show and
 // hide one another, and "Run zSNES".
 
+#include "companion.h"
 #include "emulator_options.h"
 #include "form1.h"
 #include "form1_chooser_host.h"
 #include "form1_parts.h"
 #include "form2.h"
 #include "form3.h"
+#include "path_text.h"
 #include "process.h"
 #include "user_dialogs.h"
 
@@ -312,8 +314,8 @@ void Form1::Command1Click() {
 }
 
 void Form1::RunZsnes() {
-    const std::string rom = Text1->text().toStdString();
-    const std::string emulator = Text3->text().toStdString();
+    const std::string rom = PathText(Text1);
+    const std::string emulator = PathText(Text3);
     if (rom == kNoRomChosen || emulator == kNoEmulatorChosen) {
         return;
     }
@@ -347,9 +349,16 @@ void Form1::Command2Click() {
 }
 
 void Form1::Command3Click() {
-    Form3 locator(Text2, this);
+    // First use: where a zsnes on the search path is, if there is one.
+    std::string start = Text2;
+    if (PathText(Text3) == kNoEmulatorChosen) {
+        if (const std::string found = FindCompanion("zsnes", ""); !found.empty()) {
+            start = FolderOf(found);
+        }
+    }
+    Form3 locator(start, this);
     if (locator.exec() == QDialog::Accepted) {
-        Text3->setText(QString::fromStdString(locator.Text3()));
+        SetPathText(Text3, locator.Text3());
         Text2 = locator.Text2();
     }
 }

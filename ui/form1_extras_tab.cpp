@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "form1_parts.h"
 #include "ini_file.h"
+#include "path_text.h"
 #include "user_dialogs.h"
 
 #include <QFile>
@@ -108,7 +109,7 @@ void Form1::File1Click() {
     if (path.empty() || path.back() != '/') {
         path += '/';
     }
-    path += item->data(Qt::UserRole).toByteArray().toStdString();
+    path += ItemPath(item);
     Label35 = path;
     const QImage picture = LoadPicture(path);
     if (!picture.isNull()) {
@@ -120,8 +121,7 @@ void Form1::ShowPictureFolder(const std::string& folder) {
     file1Folder_ = !folder.empty() && IsExistingFolder(folder) ? folder : locations_.programFolder;
     File1->clear();
     for (const std::string& name : FilesMatching(file1Folder_, "*.bmp")) {
-        auto* item = new QListWidgetItem(QFile::decodeName(name.c_str()), File1);
         // The name's own bytes, so that a name in another encoding still opens.
-        item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+        SetItemPath(new QListWidgetItem(File1), name);
     }
 }

@@ -1,9 +1,11 @@
 // The "SPC Play Front" tab: the player's options, the playlist and the timed run.
 
+#include "companion.h"
 #include "form1.h"
 #include "form1_parts.h"
 #include "form5.h"
 #include "form6.h"
+#include "path_text.h"
 #include "play_timer.h"
 #include "player_command.h"
 #include "player_process.h"
@@ -89,10 +91,10 @@ void ShowPlaylist(Form1& form, const Playlist& playlist) {
         list->clear();
     }
     for (const std::string& path : playlist.paths) {
-        form.List1->addItem(Text(path));
+        SetItemPath(new QListWidgetItem(form.List1), path);
     }
     for (const std::string& name : playlist.names) {
-        form.List2->addItem(Text(name));
+        SetItemPath(new QListWidgetItem(form.List2), name);
     }
 }
 
@@ -321,9 +323,17 @@ void Form1::Option4Click() {
 }
 
 void Form1::Command5Click() {
-    Form5 locator(Text2, this);
+    // First use: where the bundled player is, so that a new user locates it in one click.
+    std::string start = Text2;
+    if (PathText(Text5) == kNoPlayerChosen) {
+        if (const std::string bundled = FindCompanion("spcplay", locations_.programFolder);
+            !bundled.empty()) {
+            start = FolderOf(bundled);
+        }
+    }
+    Form5 locator(start, this);
     if (locator.exec() == QDialog::Accepted) {
-        Text5->setText(QString::fromStdString(locator.Text5()));
+        SetPathText(Text5, locator.Text5());
         Text2 = locator.Text2();
     }
 }
@@ -332,13 +342,13 @@ void Form1::Command6Click() {
     Form6 locator(Text2, dialogs_, this);
     if (locator.exec() == QDialog::Accepted) {
         Text2 = locator.Text2();
-        Text6->setText(QString::fromStdString(locator.Text6()));
+        SetPathText(Text6, locator.Text6());
         Text8 = locator.Text8();
     }
 }
 
 void Form1::Command10Click() {
-    const std::string path = Text6->text().toStdString();
+    const std::string path = PathText(Text6);
     if (path == kNoSoundFileChosen) {
         return;
     }
@@ -347,8 +357,8 @@ void Form1::Command10Click() {
         AddPlaylistEntry(Locations().playlistPath, std::move(playerTab_->playlist), path, Text8);
     // An entry that the file could not hold (an empty path) is not added.
     if (playerTab_->playlist.paths.size() > before) {
-        List1->addItem(Text(playerTab_->playlist.paths.back()));
-        List2->addItem(Text(playerTab_->playlist.names.back()));
+        SetItemPath(new QListWidgetItem(List1), playerTab_->playlist.paths.back());
+        SetItemPath(new QListWidgetItem(List2), playerTab_->playlist.names.back());
     }
     Label10 = std::to_string(playerTab_->playlist.nextKey);
 }
@@ -457,14 +467,14 @@ void Form1::LaunchPlayer(PlayMode mode) {
     options.soundRate = Combo2_1->currentText().toStdString();
     std::string soundFile;
     if (mode == PlayMode::Direct) {
-        soundFile = Text6->text().toStdString();
+        soundFile = PathText(Text6);
     } else if (const int row = SelectedRow(List1); row >= 0) {
-        soundFile = List1->item(row)->text().toStdString();
+        soundFile = ItemPath(List1->item(row));
     }
 
     PlayerProcess& player = playerTab_->player;
     const PlayerLaunchPlan plan =
-        PlanPlayerLaunch(mode, player.IsRunning(), Text5->text().toStdString(), options, soundFile);
+        PlanPlayerLaunch(mode, player.IsRunning(), PathText(Text5), options, soundFile);
     if (plan.text7) {
         Text7 = *plan.text7;
     }

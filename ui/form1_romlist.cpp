@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "form1_parts.h"
+#include "path_text.h"
 #include "rom_list.h"
 
 #include <QGroupBox>
@@ -53,7 +54,7 @@ std::vector<std::string> Entries(const QListWidget* list) {
     std::vector<std::string> entries;
     entries.reserve(static_cast<std::size_t>(list->count()));
     for (int row = 0; row < list->count(); ++row) {
-        entries.push_back(list->item(row)->text().toStdString());
+        entries.push_back(ItemPath(list->item(row)));
     }
     return entries;
 }
@@ -71,7 +72,7 @@ void Fill(QListWidget* list, const std::vector<std::string>& entries) {
     const QSignalBlocker blocker(list);
     list->clear();
     for (const std::string& entry : entries) {
-        list->addItem(QString::fromStdString(entry));
+        SetItemPath(new QListWidgetItem(list), entry);
     }
 }
 
@@ -176,7 +177,7 @@ void Form1::Option7Click() {
 
 // "Add": the ROM field as it stands, with the title and long name kept for it.
 void Form1::Command13Click() {
-    AddToRomList({Text1->text().toStdString(), Text13, Text12});
+    AddToRomList({PathText(Text1), Text13, Text12});
 }
 
 // "Clear": at once, without asking.

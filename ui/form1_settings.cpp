@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "form1_parts.h"
 #include "ini_file.h"
+#include "path_text.h"
 #include "play_timer.h"
 #include "player_command.h"
 #include "settings.h"
@@ -102,9 +103,9 @@ bool Form1::RestoreSettings() {
     RestoreTick(Check19, read("SPC5"));
     RestoreTick(Check24, read("Center"));
     // 11
-    Text5->setText(Text(TextOr(read("SPCPlayDir"), kNoPlayerChosen)));
+    SetPathText(Text5, TextOr(read("SPCPlayDir"), kNoPlayerChosen));
     Text2 = read("SavedDir");
-    Text3->setText(Text(TextOr(read("ZsnesDir"), kNoEmulatorChosen)));
+    SetPathText(Text3, TextOr(read("ZsnesDir"), kNoEmulatorChosen));
     // 12
     LoadPlaylistIntoLists();
     // 13
@@ -224,8 +225,8 @@ void Form1::SaveSettingsFile() {
     put("SPC3", ChoiceValue(Option1->isChecked()));
     put("SPC4", ChoiceValue(Option2->isChecked()));
     tick("SPC5", Check19);
-    put("SPCPlayDir", Text5->text().toStdString());
-    put("ZsnesDir", Text3->text().toStdString());
+    put("SPCPlayDir", PathText(Text5));
+    put("ZsnesDir", PathText(Text3));
     put("SavedDir", Text2);
     if (Option3->isChecked()) {
         put("Realnames", "yes");

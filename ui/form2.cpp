@@ -3,6 +3,7 @@
 #include "companion.h"
 #include "form7.h"
 #include "form8.h"
+#include "path_text.h"
 #include "process.h"
 #include "rom_chooser.h"
 #include "rom_header.h"
@@ -71,7 +72,7 @@ void Form2::AcceptRomChoice() {
 
 void Form2::File1Click() {
     const std::string name = FileName();
-    zip = QString::fromStdString(name).right(3).toStdString();
+    zip = PathFromText(PathToText(name).right(3));
     boo = JoinFolderFile(Folder(), name);
     Text2 = IsZipName(name) ? std::string(kZipNotice) : ReadRomTitle(boo);
     Text1 = ChooserTitle(Text2);

@@ -1,7 +1,8 @@
 #include "form3.h"
 
-Form3::Form3(const std::string& savedDir, QWidget* parent)
-    : LocatorWindow(QStringLiteral("Locate your zSNES.exe"), "zsnes.exe", savedDir, parent) {
+Form3::Form3(const std::string& startFolder, QWidget* parent)
+    : LocatorWindow(QStringLiteral("Locate your zSNES.exe"), "zsnes;zsnes.exe", startFolder,
+                    parent) {
     setObjectName(QStringLiteral("Form3"));
 }
 

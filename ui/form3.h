@@ -4,12 +4,12 @@
 
 #include <string>
 
-// "Locate your zSNES.exe": finds the emulator program.
+// "Locate your zSNES.exe": finds the emulator program, named zsnes or zsnes.exe.
 class Form3 final : public LocatorWindow {
     Q_OBJECT
 
 public:
-    explicit Form3(const std::string& savedDir, QWidget* parent = nullptr);
+    explicit Form3(const std::string& startFolder, QWidget* parent = nullptr);
 
     // After "OKAY!!": the program's path (folder + "/" + file name) and its folder.
     const std::string& Text3() const { return text3_; }

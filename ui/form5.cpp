@@ -1,7 +1,8 @@
 #include "form5.h"
 
-Form5::Form5(const std::string& savedDir, QWidget* parent)
-    : LocatorWindow(QStringLiteral("Locate your SPCPlay.exe"), "spcplay.exe", savedDir, parent) {
+Form5::Form5(const std::string& startFolder, QWidget* parent)
+    : LocatorWindow(QStringLiteral("Locate your SPCPlay.exe"), "spcplay;spcplay.exe", startFolder,
+                    parent) {
     setObjectName(QStringLiteral("Form5"));
 }
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-// "Locate your SPCPlay.exe": finds the player program.
+// "Locate your SPCPlay.exe": finds the player program, named spcplay or spcplay.exe.
 class Form5 final : public LocatorWindow {
     Q_OBJECT
 
 public:
-    explicit Form5(const std::string& savedDir, QWidget* parent = nullptr);
+    explicit Form5(const std::string& startFolder, QWidget* parent = nullptr);
 
     // After "OKAY!!": the program's path (folder + "/" + file name) and its folder.
     const std::string& Text5() const { return text5_; }

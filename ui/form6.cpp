@@ -1,5 +1,6 @@
 #include "form6.h"
 
+#include "path_text.h"
 #include "rom_chooser.h"
 #include "short_path.h"
 #include "twips.h"
@@ -17,7 +18,7 @@ QLabel* ScratchLabel(const char* name, int left, QWidget* parent) {
 }
 
 int CharacterCount(const std::string& utf8) {
-    return static_cast<int>(QString::fromStdString(utf8).toUcs4().size());
+    return static_cast<int>(PathToText(utf8).toUcs4().size());
 }
 
 }  // namespace
@@ -40,8 +41,8 @@ void Form6::Confirm() {
     text6_ = ToShortPath(Folder() + "/" + name, dialogs_);
 
     // A name shorter than four characters gives "" rather than failing.
-    Label1->setText(QString::fromStdString(name));
+    Label1->setText(PathToText(name));
     Label2->setText(QString::number(CharacterCount(name) - 4));
-    Label3->setText(QString::fromStdString(LongFileName(name)));
-    text8_ = Label3->text().toStdString();
+    Label3->setText(PathToText(LongFileName(name)));
+    text8_ = PathFromText(Label3->text());
 }

@@ -2,6 +2,7 @@
 
 #include "drives.h"
 #include "form2.h"
+#include "path_text.h"
 #include "short_path.h"
 #include "twips.h"
 #include "unzip_folder.h"
@@ -87,7 +88,7 @@ void Form8::FillFileList() {
         return;
     }
     for (const std::string& name : FilesMatching(folder_, "")) {
-        File1->addItem(QString::fromStdString(name));
+        SetItemPath(new QListWidgetItem(File1), name);
     }
 }
 
@@ -108,7 +109,7 @@ void Form8::File1DblClick(QListWidgetItem* item) {
     if (item == nullptr || folder_.empty()) {
         return;
     }
-    const UnpackedFileChoice choice = AcceptUnpackedFile(folder_, item->text().toStdString());
+    const UnpackedFileChoice choice = AcceptUnpackedFile(folder_, ItemPath(item));
     host_.SetText1(ToShortPath(choice.fullPath, dialogs_));
     if (host_.Label28().empty()) {
         host_.SetLabel28("0");

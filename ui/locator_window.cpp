@@ -1,13 +1,12 @@
 #include "locator_window.h"
 
 #include "drives.h"
+#include "path_text.h"
 #include "rom_chooser.h"
 #include "twips.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,10 +21,18 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 
-// Absolute, without "." or ".." parts and without a trailing "/" (except the root).
+// Absolute, without "." or ".." parts and without a trailing "/" (except the root); the
+// bytes of each part unchanged.
 std::string CleanFolder(const std::string& folder) {
-    const QString text = QString::fromStdString(folder);
-    return QDir::cleanPath(QFileInfo(text).absoluteFilePath()).toStdString();
+    return FolderChain(folder).back();
+}
+
+QByteArray Bytes(const std::string& path) {
+    return QByteArray(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+std::string PathOf(const QVariant& data) {
+    return data.toByteArray().toStdString();
 }
 
 // The folder itself when it exists, else its nearest existing parent, else the process's
@@ -66,7 +73,7 @@ std::string LastPart(const std::string& folder) {
 }
 
 QString Indented(int depth, const std::string& name) {
-    return QString(depth * 2, QLatin1Char(' ')) + QString::fromStdString(name);
+    return QString(depth * 2, QLatin1Char(' ')) + PathDisplayText(name);
 }
 
 }  // namespace
@@ -129,7 +136,7 @@ void LocatorWindow::ConnectWidgets() {
 
 std::string LocatorWindow::FileName() const {
     const QList<QListWidgetItem*> selected = File1->selectedItems();
-    return selected.isEmpty() ? std::string() : selected.first()->text().toStdString();
+    return selected.isEmpty() ? std::string() : ItemPath(selected.first());
 }
 
 void LocatorWindow::SetFolder(const std::string& folder) {
@@ -169,7 +176,7 @@ void LocatorWindow::showEvent(QShowEvent* event) {
 }
 
 void LocatorWindow::Drive1Change(int index) {
-    SetFolder(Drive1->itemData(index, kPathRole).toString().toStdString());
+    SetFolder(PathOf(Drive1->itemData(index, kPathRole)));
 }
 
 bool LocatorWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -195,7 +202,7 @@ void LocatorWindow::Dir1Click(QListWidgetItem* item) {
         return;
     }
     if (item != nullptr) {
-        SetFolder(item->data(kPathRole).toString().toStdString());
+        SetFolder(PathOf(item->data(kPathRole)));
     }
 }
 
@@ -207,8 +214,7 @@ void LocatorWindow::FillDriveList() {
     std::size_t longest = 0;
     const std::vector<std::string> drives = MountedDrives();
     for (std::size_t i = 0; i < drives.size(); ++i) {
-        const QString path = QString::fromStdString(drives[i]);
-        Drive1->addItem(path, path);
+        Drive1->addItem(PathDisplayText(drives[i]), Bytes(drives[i]));
         if (!folder_.empty() && Holds(drives[i], folder_) && drives[i].size() >= longest) {
             longest = drives[i].size();
             holding = static_cast<int>(i);
@@ -225,14 +231,14 @@ void LocatorWindow::FillFolderList() {
     int depth = 0;
     for (const std::string& folder : FolderChain(folder_)) {
         auto* item = new QListWidgetItem(openIcon, Indented(depth++, LastPart(folder)), Dir1);
-        item->setData(kPathRole, QString::fromStdString(folder));
+        item->setData(kPathRole, Bytes(folder));
     }
     Dir1->setCurrentRow(Dir1->count() - 1);
     for (const std::string& sub : SubFolders(folder_)) {
         const std::string path =
             !sub.empty() && sub.front() == '/' ? sub : JoinFolderFile(folder_, sub);
         auto* item = new QListWidgetItem(closedIcon, Indented(depth, LastPart(path)), Dir1);
-        item->setData(kPathRole, QString::fromStdString(path));
+        item->setData(kPathRole, Bytes(path));
     }
 }
 
@@ -240,7 +246,7 @@ void LocatorWindow::FillFileList() {
     const QSignalBlocker blocker(File1);
     File1->clear();
     for (const std::string& name : FilesMatching(folder_, patterns_)) {
-        File1->addItem(QString::fromStdString(name));
+        SetItemPath(new QListWidgetItem(File1), name);
     }
     File1->clearSelection();
     File1->setCurrentRow(-1);

@@ -2,6 +2,7 @@
 // confirmed choice lands in the main window's fields.
 
 #include "form1_fixture.h"
+#include "list_clicks.h"
 #include "locator_window.h"
 #include "rom_fixture.h"
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
 
@@ -117,6 +119,55 @@ private slots:
         QCOMPARE(form.Text13, std::string("Sky Racer"));
         QCOMPARE(form.Label28, std::string("0"));
         QVERIFY(fixture.dialogs.messages.empty());
+    }
+
+    // A new user finds the bundled player, and an emulator on the search path, in one click.
+    void firstUseOpensWhereTheProgramsAre() {
+        TempFolder other;
+        TempFolder onPath;
+        fs::copy_file(QUORVANE_FAKE_EMULATOR, onPath / "zsnes");
+        Form1Fixture fixture;
+        fs::copy_file(QUORVANE_FAKE_EMULATOR, fixture.folder / "spcplay");
+        const QByteArray path = qgetenv("PATH");
+        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+        qputenv("PATH", QByteArray::fromStdString(onPath.path()) + ":" + path);
+        Form1& form = fixture.Open();
+        form.Text2 = other.path();
+        std::string title;
+        std::string openedIn;
+        QStringList listed;
+        const auto seeAndChoose = [&](const char* name) {
+            return [&, name](LocatorWindow& w) {
+                openedIn = w.Folder();
+                listed = Rows(w.findChild<QListWidget*>(QStringLiteral("File1")));
+                ChooseFile(w, QString::fromLatin1(name));
+            };
+        };
+
+        WhenLocatorOpens(seeAndChoose("spcplay"), &title);
+        fixture.Find<QPushButton>("Command5")->click();
+        QCOMPARE(openedIn, fixture.folder.path());
+        QCOMPARE(listed, QStringList{QStringLiteral("spcplay")});
+        QCOMPARE(Field(fixture, "Text5"), QString::fromStdString(fixture.folder / "spcplay"));
+
+        WhenLocatorOpens(seeAndChoose("zsnes"), &title);
+        fixture.Find<QPushButton>("Command3")->click();
+        QCOMPARE(openedIn, onPath.path());
+        QCOMPARE(Field(fixture, "Text3"), QString::fromStdString(onPath / "zsnes"));
+
+        // Once located, each opens where the last choice was, as before.
+        form.Text2 = other.path();
+        for (const char* button : {"Command5", "Command3"}) {
+            WhenLocatorOpens(seeAndChoose(""), &title);
+            fixture.Find<QPushButton>(button)->click();
+            QCOMPARE(openedIn, other.path());
+        }
+        // No zsnes on the search path: the first use opens where Text2 says.
+        qputenv("PATH", path);
+        form.Text3->setText(QStringLiteral("zSNES dir"));
+        WhenLocatorOpens(seeAndChoose(""), &title);
+        fixture.Find<QPushButton>("Command3")->click();
+        QCOMPARE(openedIn, other.path());
     }
 
     void cancelledLocatorsLeaveTheFieldsAlone() {

@@ -136,9 +136,11 @@ private slots:
     void patternsIgnoreLetterCase() {
         TempFolder tmp;
         const std::string root = Canonical(tmp.path());
-        MakeFiles(root, {"zsnes.exe", "ZSNES.EXE", "ZSnes.Exe", "zsnes.exe.bak", "myzsnes.exe",
-                         "spcplay.exe", "SPCPLAY.EXE", "spcplay.ex", "song.spc", "SONG2.SPC",
-                         "a.zst", "b.ZS9", "c.zs1", "d.zs0", "e.spc2", "f.txt", ".spc"});
+        MakeFiles(root, {"zsnes.exe", "ZSNES.EXE",   "ZSnes.Exe",   "zsnes.exe.bak", "myzsnes.exe",
+                         "zsnes",     "ZSNES",       "zsnes.sh",    "zsnesw",        "spcplay",
+                         "SpcPlay",   "spcplay.exe", "SPCPLAY.EXE", "spcplay.ex",    "song.spc",
+                         "SONG2.SPC", "a.zst",       "b.ZS9",       "c.zs1",         "d.zs0",
+                         "e.spc2",    "f.txt",       ".spc"});
         RecordingDialogs dialogs;
         Form3 form3(root);
         Form5 form5(root);
@@ -149,9 +151,11 @@ private slots:
         };
         QCOMPARE(sorted(Names(form3, "File1")),
                  sorted({QStringLiteral("zsnes.exe"), QStringLiteral("ZSNES.EXE"),
-                         QStringLiteral("ZSnes.Exe")}));
+                         QStringLiteral("ZSnes.Exe"), QStringLiteral("zsnes"),
+                         QStringLiteral("ZSNES")}));
         QCOMPARE(sorted(Names(form5, "File1")),
-                 sorted({QStringLiteral("spcplay.exe"), QStringLiteral("SPCPLAY.EXE")}));
+                 sorted({QStringLiteral("spcplay.exe"), QStringLiteral("SPCPLAY.EXE"),
+                         QStringLiteral("spcplay"), QStringLiteral("SpcPlay")}));
         QCOMPARE(sorted(Names(form6, "File1")),
                  sorted({QStringLiteral(".spc"), QStringLiteral("a.zst"), QStringLiteral("b.ZS9"),
                          QStringLiteral("c.zs1"), QStringLiteral("song.spc"),
