@@ -134,20 +134,22 @@ std::string SwcInfoNote(RomImage& image) {
 HeaderLocation LocateHeader(RomImage& image) {
     HeaderLocation found;
     std::uint64_t loc = HeaderOffsetLoRomCopier;
-    for (int test = 0; test < 3 && image.readable(); ++test) {
+    for (int test = 0; test < 4 && image.readable(); ++test) {
         const std::uint16_t complement = image.WordAt(loc + 28);
         const std::uint16_t checksum = image.WordAt(loc + 30);
         if (complement == 0xFFFF && checksum == 0xFFFF) {
-            if (loc == HeaderOffsetHiRomCopier) {
+            if (IsHiRomHeaderOffset(loc)) {
                 break;
             }
             loc = HeaderOffsetHiRomCopier;
         } else if ((complement | checksum) == 0xFFFF) {
             found = loc;
             break;
-        } else if (loc == HeaderOffsetHiRomCopier) {
+        } else if (loc == HeaderOffsetHiRom) {
             found = HeaderOffsetLoRomCopier;  // read as if it had passed
             break;
+        } else if (loc == HeaderOffsetHiRomCopier) {
+            loc = HeaderOffsetHiRom;  // most dumps carry no copier header
         } else {
             loc = (loc == HeaderOffsetLoRomCopier) ? HeaderOffsetLoRom : HeaderOffsetHiRomCopier;
         }

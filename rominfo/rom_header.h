@@ -12,6 +12,12 @@
 inline constexpr std::uint64_t HeaderOffsetLoRomCopier = 0x81C0;   // LoROM behind a copier header
 inline constexpr std::uint64_t HeaderOffsetLoRom = 0x7FC0;         // LoROM without one
 inline constexpr std::uint64_t HeaderOffsetHiRomCopier = 0x101C0;  // HiROM behind a copier header
+inline constexpr std::uint64_t HeaderOffsetHiRom = 0xFFC0;         // HiROM without one
+
+// Whether a header at offset lies where a HiROM image keeps it, with or without a copier header.
+constexpr bool IsHiRomHeaderOffset(std::uint64_t offset) {
+    return offset == HeaderOffsetHiRomCopier || offset == HeaderOffsetHiRom;
+}
 
 inline constexpr std::size_t HeaderBlockSize = 32;
 inline constexpr std::size_t HeaderTitleSize = 21;
@@ -34,7 +40,7 @@ struct HeaderBlock {
     std::uint16_t checksum = 0;
 };
 
-// One of the three offsets above, or nothing when the header is judged corrupt.
+// One of the four offsets above, or nothing when the header is judged corrupt.
 using HeaderLocation = std::optional<std::uint64_t>;
 
 // Title bytes to UTF-8: 0x20-0x7E as ASCII, 0xA1-0xDF as half-width katakana (U+FF61-U+FF9F),
@@ -60,8 +66,9 @@ std::string BitString(std::uint64_t value);
 // The note body decoded from the copier information byte (offset 1).
 std::string SwcInfoNote(RomImage& image);
 
-// The checksum test over the three candidate offsets. A result whose block does not lie
-// wholly within the file is no header: a short file has none.
+// The checksum test over the four candidate offsets, 0xFFC0 last, before the fall-back to
+// 0x81C0. A result whose block does not lie wholly within the file is no header: a short file
+// has none.
 HeaderLocation LocateHeader(RomImage& image);
 
 HeaderBlock ReadHeaderBlock(RomImage& image, std::uint64_t offset);

@@ -193,7 +193,7 @@ RomReport DecodeRomHeader(const std::string& path, RomImage& image) {
     if (!image.readable()) {
         return unreadable();
     }
-    const bool atHiRomCopier = (*loc == HeaderOffsetHiRomCopier);
+    const bool atHiRom = IsHiRomHeaderOffset(*loc);
 
     const std::string region = CountryName(h.country);
 
@@ -215,7 +215,7 @@ RomReport DecodeRomHeader(const std::string& path, RomImage& image) {
     ApplyRow(kRomSpeeds, h.mapMode >> 4, report.txtRomMakeup, notes);
     const int mapping = h.mapMode & 0x0F;
     if (mapping == 0) {
-        if (atHiRomCopier) {
+        if (atHiRom) {
             AppendNote(notes, "Note: Tweaked rom! HiRom in header, LoRom by checksum!");
         } else {
             report.txtRomMakeup += ", LoRom";

@@ -100,8 +100,10 @@ TEST(RomFiles, DecodeEachLayoutReadingFewBytes) {
     PutHeader(hiCopier, HeaderOffsetHiRomCopier, title);
     PutHeader(hiCopier, HeaderOffsetLoRom, other);
     Bytes hi(0x40000);
-    PutHeader(hi, 0xFFC0, other);
-    PutHeader(hi, HeaderOffsetLoRomCopier,
+    PutHeader(hi, HeaderOffsetHiRom, HeaderFields{.title = "STAR GAME", .mapMode = 0x31});
+    Bytes hiFailing(0x40000);
+    PutHeader(hiFailing, HeaderOffsetHiRom, other);
+    PutHeader(hiFailing, HeaderOffsetLoRomCopier,
               HeaderFields{.title = "LEFT OVERS", .complement = 0x1234, .checksum = 0x0000});
     Bytes tooShort(HeaderOffsetLoRomCopier + 20);
     PutCopierHeader(tooShort, 0);
@@ -117,7 +119,8 @@ TEST(RomFiles, DecodeEachLayoutReadingFewBytes) {
         {"LoROM with copier header.smc", loCopier, "STAR GAME", "3 - FastRom, LoRom", false},
         {"LoROM.sfc", lo, "STAR GAME", "3 - FastRom, LoRom", false},
         {"HiROM with copier header.swc", hiCopier, "STAR GAME", "3 - FastRom", false},
-        {"HiROM.smc", hi, "LEFT OVERS", "3 - FastRom, LoRom", false},
+        {"HiROM.smc", hi, "STAR GAME", "3 - FastRom, HiRom", false},
+        {"HiROM, header test fails.smc", hiFailing, "LEFT OVERS", "3 - FastRom, LoRom", false},
         {"short.fig", tooShort, "", "Rom Makeup", true},
         {"empty.smc", Bytes{}, "", "Rom Makeup", true},
     };

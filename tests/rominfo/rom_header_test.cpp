@@ -198,7 +198,7 @@ TEST(LocateHeader, FollowsTheChecksumTestInItsFixedOrder) {
         std::uint16_t complement, checksum;
     };
     constexpr std::uint64_t lo = HeaderOffsetLoRom, loCopier = HeaderOffsetLoRomCopier,
-                            hiCopier = HeaderOffsetHiRomCopier;
+                            hiCopier = HeaderOffsetHiRomCopier, hi = HeaderOffsetHiRom;
     const struct {
         const char* name;
         std::uint64_t size;
@@ -208,7 +208,28 @@ TEST(LocateHeader, FollowsTheChecksumTestInItsFixedOrder) {
         {"LoROM with copier header", 0x40200, {{loCopier, 0x1234, 0xEDCB}}, loCopier},
         {"LoROM without copier header", 0x40000, {{lo, 0x1234, 0xEDCB}}, lo},
         {"HiROM with copier header", 0x40200, {{hiCopier, 0x5555, 0xAAAA}}, hiCopier},
-        {"HiROM without copier header falls back", 0x40000, {{0xFFC0, 0x1234, 0xEDCB}}, loCopier},
+        {"HiROM without copier header", 0x40000, {{hi, 0x1234, 0xEDCB}}, hi},
+        {"HiROM without copier header, 0xFFC0 fails too",
+         0x40000,
+         {{hi, 0x1234, 0x0DCB}},
+         loCopier},
+        {"0x7FC0 passes before 0xFFC0", 0x40000, {{lo, 0x0000, 0xFFFF}, {hi, 0x0000, 0xFFFF}}, lo},
+        {"0x101C0 passes before 0xFFC0",
+         0x40200,
+         {{hiCopier, 0x0000, 0xFFFF}, {hi, 0x0000, 0xFFFF}},
+         hiCopier},
+        {"both words FFFF at 0x81C0, 0xFFC0 after 0x101C0",
+         0x40000,
+         {{loCopier, 0xFFFF, 0xFFFF}, {lo, 0x0000, 0xFFFF}, {hi, 0x0000, 0xFFFF}},
+         hi},
+        {"both words FFFF at 0x7FC0, 0xFFC0 after 0x101C0",
+         0x40000,
+         {{lo, 0xFFFF, 0xFFFF}, {hi, 0xFFFF, 0x0000}},
+         hi},
+        // 0xFFC0 is a HiROM place like 0x101C0: both words FFFF there leave no header.
+        {"both words FFFF at 0xFFC0", 0x40000, {{hi, 0xFFFF, 0xFFFF}}, std::nullopt},
+        {"file ends inside the 0xFFC0 block", hi + 30, {{hi, 0xFFFF, 0x0000}}, std::nullopt},
+        {"file ends just after the 0xFFC0 block", hi + 32, {{hi, 0xFFFF, 0x0000}}, hi},
         {"first passing offset wins",
          0x40200,
          {{loCopier, 0x0000, 0xFFFF}, {lo, 0x0000, 0xFFFF}, {hiCopier, 0x0000, 0xFFFF}},
@@ -273,7 +294,7 @@ TEST(LocateHeader, FollowsTheChecksumTestInItsFixedOrder) {
         bytes.resize(c.size);
         auto image = RomImage::FromBytes(bytes);
         EXPECT_EQ(LocateHeader(image), c.expected) << c.name;
-        EXPECT_LE(image.bytesRead(), 12u) << c.name;
+        EXPECT_LE(image.bytesRead(), 16u) << c.name;
     }
 }
 
@@ -309,6 +330,7 @@ TEST(ReadRomTitle, TrimsSpacesOnlyAndReadsAtTheOffsetFound) {
         {"behind a copier header", "SKY RACER            ", HeaderOffsetLoRomCopier, "SKY RACER"},
         {"HiROM behind a copier header", "HIGH ROAD            ", HeaderOffsetHiRomCopier,
          "HIGH ROAD"},
+        {"HiROM without copier header", "  HIGH ROAD II       ", HeaderOffsetHiRom, "HIGH ROAD II"},
         {"all spaces", std::string(21, ' '), HeaderOffsetLoRom, ""},
         {"full width", "ABCDEFGHIJKLMNOPQRSTU", HeaderOffsetLoRom, "ABCDEFGHIJKLMNOPQRSTU"},
         {"NULs stay", "GAME" + std::string(17, '\0'), HeaderOffsetLoRom,

@@ -56,7 +56,27 @@ const std::string kCorrupt =
     "data from this rom!\r\n\r\n";
 
 // Where the header goes in the generated image.
-enum class Layout { LoRom, LoRomCopier, HiRomCopier, Corrupt };
+enum class Layout {
+    LoRom,
+    LoRomCopier,
+    HiRomCopier,
+    HiRom,
+    HiRomFailing,      // the block at 0xFFC0 fails too: the one at 0x81C0 is read
+    LoRomBeforeHiRom,  // blocks at 0x7FC0 and 0xFFC0 both pass
+    Corrupt,
+};
+
+// A block at 0x81C0 that is read when every test fails.
+const HeaderFields kLeftOvers{.title = "LEFT OVERS",
+                              .mapMode = 0x20,
+                              .romType = 2,
+                              .romSize = 9,
+                              .sramSize = 3,
+                              .country = 0,
+                              .licensee = 8,
+                              .version = 3,
+                              .complement = 0x1234,
+                              .checksum = 0x0000};
 
 Bytes MakeImage(Layout layout, std::optional<std::uint8_t> copierInfo, const HeaderFields& h) {
     Bytes bytes(0x40200);
@@ -69,6 +89,18 @@ Bytes MakeImage(Layout layout, std::optional<std::uint8_t> copierInfo, const Hea
             break;
         case Layout::HiRomCopier:
             PutHeader(bytes, HeaderOffsetHiRomCopier, h);
+            break;
+        case Layout::HiRom:
+            PutHeader(bytes, HeaderOffsetHiRom, h);
+            break;
+        case Layout::HiRomFailing:
+            PutHeader(bytes, HeaderOffsetHiRom, h);
+            PutWords(bytes, HeaderOffsetHiRom, 0x1111, 0x2222);
+            PutHeader(bytes, HeaderOffsetLoRomCopier, kLeftOvers);
+            break;
+        case Layout::LoRomBeforeHiRom:
+            PutHeader(bytes, HeaderOffsetLoRom, h);
+            PutHeader(bytes, HeaderOffsetHiRom, {.title = "NOT THIS ONE", .mapMode = 0x21});
             break;
         case Layout::Corrupt:
             // A block at 0x7FC0 that would pass is never reached.
@@ -186,6 +218,49 @@ TEST(DecodeRomHeader, FillsEveryBoxAndNoteInOrder) {
          .layout = Layout::HiRomCopier,
          .header = {.mapMode = 0x31},
          .expected = {.makeup = "3 - FastRom, HiRom"}},
+        {.name = "headerless HiROM found at 0xFFC0",
+         .path = "/roms/High Road.sfc",
+         .layout = Layout::HiRom,
+         .header = {.title = "HIGH ROAD",
+                    .mapMode = 0x21,
+                    .romType = 2,
+                    .romSize = 11,
+                    .sramSize = 3,
+                    .country = 2,
+                    .licensee = 51,
+                    .version = 1},
+         .expected = {.makeup = "2 - FastRom, HiRom",
+                      .type = "Rom and Save Ram",
+                      .size = "16 Megabits, 64 KiloBits SRam",
+                      .name = "High road            ",
+                      .country = "Australia, Europe, Oceania, Asia (PAL)",
+                      .license = "51 - Other, but licensed by Nintendo",
+                      .version = "1.1",
+                      .additional =
+                          SwcExtensionNote("/roms/High Road.sfc") + kLicensee51 + kFastRom}},
+        {.name = "mapMode 0x20 at 0xFFC0",
+         .layout = Layout::HiRom,
+         .header = {.mapMode = 0x20},
+         .expected = {.makeup = "2 - FastRom", .additional = kFastRom + kTweaked}},
+        {.name = "mapMode 0x31 at 0xFFC0",
+         .layout = Layout::HiRom,
+         .header = {.mapMode = 0x31},
+         .expected = {.makeup = "3 - FastRom, HiRom"}},
+        {.name = "headerless HiROM whose 0xFFC0 block fails too reads 0x81C0",
+         .layout = Layout::HiRomFailing,
+         .header = {.mapMode = 0x31},
+         .expected = {.makeup = "2 - FastRom, LoRom",
+                      .type = "Rom and Save Ram",
+                      .size = "4 Megabits, 64 KiloBits SRam",
+                      .name = "Left overs           ",
+                      .country = "Japan (NTSC)",
+                      .license = "8 - Capcom",
+                      .version = "1.3",
+                      .additional = kFastRom}},
+        {.name = "0x7FC0 passes before 0xFFC0",
+         .layout = Layout::LoRomBeforeHiRom,
+         .header = {.mapMode = 0x20},
+         .expected = {.makeup = "2 - FastRom, LoRom", .additional = kFastRom}},
         {.name = "mapMode 0x45",
          .header = {.mapMode = 0x45},
          .expected = {.makeup = "Rom Makeup, 48mb Rom"}},
