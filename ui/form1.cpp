@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "drives.h"
 #include "form1_controls.h"
 #include "form1_parts.h"
 #include "form4.h"
@@ -13,7 +14,6 @@
 #include <QBitmap>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
@@ -335,7 +335,7 @@ void Form1::FormLoad() {
     // The picture list starts in the process's folder, as a file list control does, until
     // the settings name another; listed once, when it is known which.
     if (!RestoreSettings()) {
-        ShowPictureFolder(QDir::currentPath().toStdString());
+        ShowPictureFolder(CurrentFolder());
     }
 }
 
