@@ -1,11 +1,14 @@
 // How long the ROM chooser's title read and the ROM Information window's decode take, and how
-// many bytes each reads, on a 6 MiB image and on a 4 GiB sparse one. Both should read the same
-// few bytes whatever the file's size.
+// many bytes each reads, on a 6 MiB image and on a 4 GiB sparse one. The title read should read
+// the same few bytes whatever the file's size; the decode reads a 6 MiB image once more for its
+// checksum (timed on its own too) and a 4 GiB one not at all.
 
+#include "rom_checksum.h"
 #include "rom_header.h"
 #include "rom_image.h"
 #include "rom_report.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +21,8 @@
 
 namespace {
 
-constexpr int kRounds = 20000;
+constexpr int kTitleRounds = 20000;
+constexpr int kWholeImageRounds = 50;
 
 std::vector<std::uint8_t> HeadOfImage() {
     std::vector<std::uint8_t> head(HeaderOffsetLoRomCopier + HeaderBlockSize);
@@ -51,7 +55,9 @@ bool MakeImage(const std::string& path, std::uint64_t size, bool sparse) {
     } else {
         std::vector<std::uint8_t> filler(1 << 20, 0x5A);
         for (std::uint64_t done = 0; ok && done < size; done += filler.size()) {
-            ok = ::write(fd, filler.data(), filler.size()) == static_cast<ssize_t>(filler.size());
+            const auto count =
+                static_cast<std::size_t>(std::min<std::uint64_t>(filler.size(), size - done));
+            ok = ::write(fd, filler.data(), count) == static_cast<ssize_t>(count);
         }
     }
     const auto head = HeadOfImage();
@@ -60,21 +66,27 @@ bool MakeImage(const std::string& path, std::uint64_t size, bool sparse) {
 }
 
 template <typename F>
-double MicrosecondsPerCall(F&& call) {
+double MicrosecondsPerCall(int rounds, F&& call) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         call();
     }
     const std::chrono::duration<double, std::micro> spent =
         std::chrono::steady_clock::now() - start;
-    return spent.count() / kRounds;
+    return spent.count() / rounds;
 }
 
 void Measure(const char* name, const std::string& path) {
     std::string title;
-    const double titleTime = MicrosecondsPerCall([&] { title = ReadRomTitle(path); });
+    const double titleTime = MicrosecondsPerCall(kTitleRounds, [&] { title = ReadRomTitle(path); });
     RomReport report;
-    const double decodeTime = MicrosecondsPerCall([&] { report = DecodeRomHeader(path); });
+    const double decodeTime =
+        MicrosecondsPerCall(kWholeImageRounds, [&] { report = DecodeRomHeader(path); });
+    RomChecksum checksum;
+    const double checksumTime = MicrosecondsPerCall(kWholeImageRounds, [&] {
+        RomImage image(path);
+        checksum = SumRomImage(image);
+    });
 
     RomImage titleImage(path);
     ReadRomTitle(titleImage);
@@ -85,10 +97,19 @@ void Measure(const char* name, const std::string& path) {
     std::printf("  title read   %7.2f us/call  %3llu bytes in %2llu reads  -> \"%s\"\n", titleTime,
                 static_cast<unsigned long long>(titleImage.bytesRead()),
                 static_cast<unsigned long long>(titleImage.readCalls()), title.c_str());
-    std::printf("  full decode  %7.2f us/call  %3llu bytes in %2llu reads  -> %s / %s\n",
-                decodeTime, static_cast<unsigned long long>(decodeImage.bytesRead()),
+    std::printf("  full decode  %7.2f us/call  %llu bytes in %llu reads  -> %s / %s\n", decodeTime,
+                static_cast<unsigned long long>(decodeImage.bytesRead()),
                 static_cast<unsigned long long>(decodeImage.readCalls()),
                 report.txtGameName.c_str(), report.txtRomMakeup.c_str());
+    if (checksum.sum) {
+        std::printf("  checksum     %7.2f us/call  %.0f MiB/s  -> 0x%04X over %llu bytes\n",
+                    checksumTime,
+                    static_cast<double>(checksum.imageSize) / (1 << 20) / (checksumTime / 1e6),
+                    static_cast<unsigned>(*checksum.sum),
+                    static_cast<unsigned long long>(checksum.imageSize));
+    } else {
+        std::printf("  checksum     %7.2f us/call  -> too large to sum\n", checksumTime);
+    }
 }
 
 }  // namespace
@@ -102,9 +123,10 @@ int main() {
     const std::string small = folder + "/six.smc";
     const std::string huge = folder + "/four-gib.smc";
     int status = 0;
-    std::printf("%d calls each, file data in the page cache\n", kRounds);
-    if (MakeImage(small, 6ULL << 20, false)) {
-        Measure("6 MiB image", small);
+    std::printf("%d title reads, %d decodes and checksums; file data in the page cache\n",
+                kTitleRounds, kWholeImageRounds);
+    if (MakeImage(small, (6ULL << 20) + 512, false)) {
+        Measure("6 MiB image + copier", small);
     } else {
         std::printf("could not write the 6 MiB image\n");
         status = 1;

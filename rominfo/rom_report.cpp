@@ -2,6 +2,7 @@
 
 #include "ascii_case.h"
 #include "licensee.h"
+#include "rom_checksum.h"
 #include "rom_header.h"
 
 #include <span>
@@ -193,6 +194,11 @@ RomReport DecodeRomHeader(const std::string& path, RomImage& image) {
     if (!image.readable()) {
         return unreadable();
     }
+    // The one read of the whole image, still before any box changes.
+    const RomChecksum checksum = SumRomImage(image);
+    if (!image.readable()) {
+        return unreadable();
+    }
     const bool atHiRom = IsHiRomHeaderOffset(*loc);
 
     const std::string region = CountryName(h.country);
@@ -241,6 +247,10 @@ RomReport DecodeRomHeader(const std::string& path, RomImage& image) {
                    "RomType and Romsize.");
     }
 
-    report.txtAdditional = notes.empty() ? "No more infomation was obtained from this rom." : notes;
+    if (notes.empty()) {
+        AppendNote(notes, "No more infomation was obtained from this rom.");
+    }
+    AppendNote(notes, ChecksumNote(checksum, h));
+    report.txtAdditional = notes;
     return report;
 }

@@ -22,7 +22,8 @@ struct RomReport {
     bool enabled = true;
 };
 
-// The whole decoding of one ROM file.
+// The whole decoding of one ROM file. After the header's own notes (or the text saying there
+// are none) comes the checksum note, for which the image is read once more, whole.
 RomReport DecodeRomHeader(const std::string& path);
 // The same over an image already opened; path is the name the notes quote.
 RomReport DecodeRomHeader(const std::string& path, RomImage& image);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +45,8 @@ public:
     }
 };
 
-// The copier bytes and three 32-byte blocks are all a decode may read.
+// The copier bytes and three 32-byte blocks are all the title read may read; the decode reads
+// the image once more for its checksum.
 constexpr std::uint64_t kMostBytesRead = 11 + 3 * 32;
 
 std::size_t OpenDescriptors() {
@@ -87,7 +90,7 @@ TEST(RomImage, ReadsOnlyWhatIsAskedAndZerosBeyondTheEnd) {
     EXPECT_EQ(image.bytesRead(), 4u);
 }
 
-TEST(RomFiles, DecodeEachLayoutReadingFewBytes) {
+TEST(RomFiles, DecodeEachLayoutTheTitleReadingFewBytes) {
     HeaderFields title{.title = "STAR GAME"};
     HeaderFields other{.title = "NOT THIS ONE", .complement = 0x1111, .checksum = 0x2222};
     Bytes loCopier(0x40200);
@@ -146,9 +149,36 @@ TEST(RomFiles, DecodeEachLayoutReadingFewBytes) {
         EXPECT_LE(titleImage.bytesRead(), kMostBytesRead) << c.name;
         RomImage decodeImage(path);
         EXPECT_EQ(DecodeRomHeader(path, decodeImage).txtAdditional, r.txtAdditional) << c.name;
-        EXPECT_LE(decodeImage.bytesRead(), kMostBytesRead) << c.name;
+        EXPECT_LE(decodeImage.bytesRead(), kMostBytesRead + (c.corrupt ? 0 : c.bytes.size()))
+            << c.name;
     }
     EXPECT_EQ(OpenDescriptors(), descriptors) << "a file was left open";
+}
+
+TEST(RomFiles, TheChecksumStreamsTheImageInPieces) {
+    constexpr std::size_t kImageSize = 6 << 20;
+    Bytes bytes(512 + kImageSize);
+    std::uint32_t x = 1;
+    for (auto& byte : bytes) {
+        x = x * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(x >> 24);
+    }
+    PutCopierHeader(bytes, 0x30);
+    PutHeader(bytes, HeaderOffsetLoRomCopier, HeaderFields{.romSize = 13});
+    const std::uint16_t sum = rom_fixtures::StoreChecksum(bytes, HeaderOffsetLoRomCopier, 512);
+    TempDir dir;
+    const std::string path = dir.Write("six.1", bytes);
+
+    RomImage image(path);
+    const RomReport r = DecodeRomHeader(path, image);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Checksum OK (0x%04X)\r\n\r\n", sum);
+    ASSERT_GE(r.txtAdditional.size(), std::strlen(expected));
+    EXPECT_EQ(r.txtAdditional.substr(r.txtAdditional.size() - std::strlen(expected)), expected);
+    // Each byte once, through a buffer far smaller than the image.
+    EXPECT_LE(image.bytesRead(), kImageSize + kMostBytesRead);
+    EXPECT_GE(image.readCalls(), 6u);
+    EXPECT_LE(image.readCalls(), 400u);
 }
 
 TEST(RomFiles, WhatIsNoRegularFileIsUnreadable) {
@@ -260,6 +290,7 @@ TEST(RomFiles, SparseFourGibibyteImageReadsLikeASmallOne) {
     const RomReport r = DecodeRomHeader(path, image);
     EXPECT_TRUE(r.enabled);
     EXPECT_EQ(r.txtGameName, "Huge game            ");
+    EXPECT_NE(r.txtAdditional.find("Too large to check the checksum"), std::string::npos);
     EXPECT_LE(image.bytesRead(), kMostBytesRead);
 }
 

@@ -1,5 +1,6 @@
 #include "rom_report.h"
 
+#include "rom_checksum.h"
 #include "rom_fixture.h"
 #include "rom_header.h"
 
@@ -125,6 +126,19 @@ struct Expected {
     std::string version = "1.0";
     std::string additional = kNoMore;
 };
+
+// The header's own notes (or the no-more text) are followed by the checksum note, whose text the
+// checksum table tests; a corrupt header has none.
+std::string WithChecksumNote(const std::string& notes, const Bytes& bytes) {
+    if (notes == kCorrupt) {
+        return notes;
+    }
+    auto image = RomImage::FromBytes(bytes);
+    const HeaderLocation loc = LocateHeader(image);
+    const HeaderBlock header = ReadHeaderBlock(image, loc.value_or(0));
+    return (notes == kNoMore ? Note(kNoMore) : notes) +
+           Note(ChecksumNote(SumRomImage(image), header));
+}
 
 void ExpectReport(const RomReport& r, const Expected& e, const std::string& what) {
     EXPECT_TRUE(r.enabled) << what;
@@ -357,8 +371,11 @@ TEST(DecodeRomHeader, FillsEveryBoxAndNoteInOrder) {
                       .additional = kLicensee51}},
     };
     for (const auto& c : cases) {
-        auto image = RomImage::FromBytes(MakeImage(c.layout, c.copierInfo, c.header));
-        ExpectReport(DecodeRomHeader(c.path, image), c.expected, c.name);
+        const Bytes bytes = MakeImage(c.layout, c.copierInfo, c.header);
+        auto image = RomImage::FromBytes(bytes);
+        Expected expected = c.expected;
+        expected.additional = WithChecksumNote(expected.additional, bytes);
+        ExpectReport(DecodeRomHeader(c.path, image), expected, c.name);
     }
 }
 

@@ -63,6 +63,35 @@ inline void PutCopierHeader(Bytes& image, std::uint8_t info) {
     image[10] = 0x04;
 }
 
+// The 16-bit sum of the image that follows `skip` bytes of file, worked out one address of the
+// cartridge at a time: an image whose size is no power of two has the part beyond the largest
+// power of two repeated until it fills the next one.
+inline std::uint16_t PlainChecksum(const Bytes& file, std::size_t skip) {
+    const std::size_t size = file.size() - skip;
+    std::size_t whole = 1;
+    while (whole * 2 <= size) {
+        whole *= 2;
+    }
+    const std::size_t mapped = (whole == size) ? size : 2 * whole;
+    std::uint32_t sum = 0;
+    for (std::size_t address = 0; address < mapped; ++address) {
+        const std::size_t at =
+            address < size ? address : whole + (address - whole) % (size - whole);
+        sum += file[skip + at];
+    }
+    return static_cast<std::uint16_t>(sum);
+}
+
+// Stores the complement and checksum words at the header at `offset` so that they match the
+// image after `skip` bytes. A word and its complement always add 0xFF + 0xFF to the sum, so
+// storing the pair does not change it.
+inline std::uint16_t StoreChecksum(Bytes& file, std::uint64_t offset, std::size_t skip) {
+    PutWords(file, offset, 0xFFFF, 0x0000);
+    const std::uint16_t sum = PlainChecksum(file, skip);
+    PutWords(file, offset, static_cast<std::uint16_t>(~sum), sum);
+    return sum;
+}
+
 // A LoROM image of `size` bytes without a copier header: the internal header at 0x7FC0.
 // As text, for the file and archive writers of the window tests.
 inline std::string LoRomImage(const HeaderFields& header, std::size_t size) {

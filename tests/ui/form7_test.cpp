@@ -28,16 +28,34 @@ const struct {
     {"txtGameVersion", "Game Version"},
 };
 
-// A LoROM image of 32 KiB whose complement and checksum words pass the header test.
-std::string WriteLoRom(const QString& path, const rom_fixtures::HeaderFields& header) {
-    const std::string image = rom_fixtures::LoRomImage(header, 0x8000);
+void WriteFile(const QString& path, const std::string& image) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(image.data(), static_cast<qint64>(image.size())) !=
             static_cast<qint64>(image.size())) {
         qFatal("cannot write the ROM fixture");
     }
+}
+
+// A LoROM image of 32 KiB whose complement and checksum words pass the header test.
+std::string WriteLoRom(const QString& path, const rom_fixtures::HeaderFields& header) {
+    WriteFile(path, rom_fixtures::LoRomImage(header, 0x8000));
     return path.toStdString();
+}
+
+// A LoROM image of `size` bytes of varied data whose header holds the image's own checksum.
+// Returns the checksum.
+std::uint16_t WriteSummedLoRom(const QString& path, rom_fixtures::HeaderFields header,
+                               std::size_t size) {
+    rom_fixtures::Bytes image(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        image[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9));
+    }
+    rom_fixtures::PutWords(image, 0x81C0, 0, 0);
+    rom_fixtures::PutHeader(image, 0x7FC0, header);
+    const std::uint16_t sum = rom_fixtures::StoreChecksum(image, 0x7FC0, 0);
+    WriteFile(path, std::string(image.begin(), image.end()));
+    return sum;
 }
 
 QString BoxText(const Form7& window, const char* name) {
@@ -99,9 +117,10 @@ private slots:
 
     void decodedHeaderFillsTheBoxes() {
         QTemporaryDir dir;
-        const std::string path = WriteLoRom(dir.filePath(QStringLiteral("star game.1")),
-                                            {"STAR GAME", 0x20, 0x02, 10, 1, 1, 1, 2});
-        Form7 window(path);
+        const QString path = dir.filePath(QStringLiteral("star game.1"));
+        const std::uint16_t sum =
+            WriteSummedLoRom(path, {"STAR GAME", 0x20, 0x02, 10, 1, 1, 1, 2}, 1 << 20);
+        Form7 window(path.toStdString());
         const struct {
             const char* box;
             QString text;
@@ -118,11 +137,19 @@ private slots:
             QCOMPARE(BoxText(window, entry.box), entry.text);
             QVERIFY(window.findChild<QLineEdit*>(QString::fromLatin1(entry.box))->isEnabled());
         }
-        // The notes' CR LF pairs become plain line breaks.
+        // The notes' CR LF pairs become plain line breaks; the checksum note comes last.
         const auto* notes = window.findChild<QPlainTextEdit*>(QStringLiteral("txtAdditional"));
         QVERIFY(notes->isEnabled());
         QCOMPARE(notes->toPlainText(),
-                 QStringLiteral("Note: Should be a FastRom cart, but not 100% sure.\n\n"));
+                 QStringLiteral("Note: Should be a FastRom cart, but not 100% sure.\n\n") +
+                     QStringLiteral("Checksum OK (0x%1)\n\n")
+                         .arg(QString::number(sum, 16).toUpper().rightJustified(4, u'0')));
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR));
+        QVERIFY(window.grab().save(
+            QStringLiteral(QUORVANE_SCREENSHOT_DIR "/rom_information_checksum.png")));
     }
 
     void notesAndTitleShowNoControlCharacters() {
