@@ -4,6 +4,7 @@
 
 #include "form1_fixture.h"
 #include "form2.h"
+#include "form6.h"
 #include "form8.h"
 #include "locator_window.h"
 #include "path_text.h"
@@ -11,6 +12,7 @@
 #include "romlist_support.h"
 #include "window_waits.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -231,6 +233,39 @@ private slots:
         again.SendPlayerKeys("~.");
         QVERIFY(Eventually([&again] { return !again.PlayerRunning(); }));
         QVERIFY(fixture.dialogs.messages.empty());
+    }
+
+    // The lists show what a user can read; the rows keep the bytes.
+    void listsShowReadableNames() {
+        const std::string folder = temp_->path();
+        const struct {
+            std::string name;
+            QString shown;
+        } names[] = {
+            {"\xFF\xFE.spc", QStringLiteral("\u00FF\u00FE.spc")},
+            {"caf\xE9.spc", QStringLiteral("caf\u00E9.spc")},
+            {"\x82\xA0\x82\xA2.spc", QStringLiteral("\u3042\u3044.spc")},
+            {"\xE3\x81\x86.spc", QStringLiteral("\u3046.spc")},
+        };
+        QStringList expected;
+        for (const auto& entry : names) {
+            WriteFileBytes(folder + "/" + entry.name, "x");
+            expected << entry.shown;
+        }
+        RecordingDialogs dialogs;
+        Form6 window(folder, dialogs);
+        QVERIFY(Show(window));
+        const QListWidget* files = List(&window, "File1");
+        QStringList rows = Rows(files);
+        rows.sort();
+        expected.sort();
+        QCOMPARE(rows, expected);
+        for (const auto& entry : names) {
+            QVERIFY(RowOf(files, entry.name) >= 0);
+        }
+        QVERIFY(QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR)));
+        QVERIFY(
+            window.grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR "/locator_byte_names.png")));
     }
 
 private:
