@@ -1,5 +1,7 @@
 #include "ini_file.h"
 
+#include "user_folders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -9,6 +11,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -16,6 +19,11 @@ namespace {
 constexpr off_t kMaxFileSize = off_t{64} * 1024 * 1024;
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string& FolderMadeOnFirstSave() {
+    static std::string folder;
+    return folder;
+}
 
 std::string_view Trim(std::string_view text) {
     const std::size_t first = text.find_first_not_of(kBlanks);
@@ -166,6 +174,10 @@ void WriteIniValue(const std::string& path, const std::string& section, const st
     if (document->ToText() != before) {
         document->Save(trimmed);
     }
+}
+
+void MakeFolderOnFirstSave(std::string folder) {
+    FolderMadeOnFirstSave() = std::move(folder);
 }
 
 std::string CutAtNul(const std::string& text) {
@@ -389,6 +401,9 @@ bool IniDocument::Save(const std::string& path) const {
                                : slash == 0               ? "/"
                                                           : target.substr(0, slash);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (!FolderMadeOnFirstSave().empty() && folder == FolderMadeOnFirstSave()) {
+        MakeFolderWithParents(folder);
+    }
     std::string temporary =
         (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." +
         base.substr(0, 200) + ".XXXXXX";

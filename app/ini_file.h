@@ -19,6 +19,10 @@ std::string ReadIniValue(const std::string& path, const std::string& section,
 void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value);
 
+// The folder that a save of a file directly inside it makes first, with its parents, when
+// it is missing: an installed program's config folder, made on its first save. "" for none.
+void MakeFolderOnFirstSave(std::string folder);
+
 // The text before the first NUL; the whole text when it holds none.
 std::string CutAtNul(const std::string& text);
 

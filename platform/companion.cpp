@@ -1,6 +1,10 @@
 #include "companion.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +25,11 @@ std::string Join(std::string_view folder, const std::string& name) {
     return path + name;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -29,6 +38,24 @@ std::string FolderOf(const std::string& path) {
         return "";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string CompanionFolderOf(const std::string& programFolder) {
+    if (programFolder.empty()) {
+        return programFolder;
+    }
+    const std::string privateFolder =
+        (std::filesystem::path(programFolder) / QUORVANE_PRIVATE_FOLDER).lexically_normal();
+    std::string folder = privateFolder;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return IsFolder(folder) ? folder : programFolder;
+}
+
+std::string CompanionFolder() {
+    return CompanionFolderOf(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
 }
 
 std::string FindCompanion(const std::string& name, const std::string& programFolder) {

@@ -10,3 +10,11 @@ std::string FindCompanion(const std::string& name, const std::string& programFol
 // The folder part of a path: "/usr/bin/zsnes" gives "/usr/bin", "/zsnes" gives "/", a name
 // without "/" gives "".
 std::string FolderOf(const std::string& path);
+
+// Where the companions (pkunzip, spcplay, the sound module) of a program in programFolder
+// are: the private folder that an install puts beside the program's own folder
+// ("../libexec/quorvane" seen from "bin"), when it stands there; else programFolder.
+std::string CompanionFolderOf(const std::string& programFolder);
+
+// The same for the running program (the folder of its executable).
+std::string CompanionFolder();

@@ -1,21 +1,25 @@
 #include "sounds.h"
 
-#include <QCoreApplication>
+#include "companion.h"
+
+#include <QFile>
 #include <QLibrary>
 
 #include <utility>
 
 namespace {
 
-// The audio module's entry point, looked for once: beside the program, then where the
-// build put it (tests and benchmarks run from other folders). Null when there is none.
+// The audio module's entry point, looked for once: among the companions, then where
+// QUORVANE_SOUND_MODULE names it (tests and benchmarks run from other folders). Null when
+// there is none.
 MakeClickSoundFunction SoundModuleEntry() {
     static const MakeClickSoundFunction entry = [] {
-        QStringList candidates{QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+        QStringList candidates{QFile::decodeName(CompanionFolder().c_str()) + QLatin1Char('/') +
                                QLatin1String(kSoundModuleFile)};
-#ifdef QUORVANE_SOUND_MODULE
-        candidates.append(QStringLiteral(QUORVANE_SOUND_MODULE));
-#endif
+        const QString named = qEnvironmentVariable("QUORVANE_SOUND_MODULE");
+        if (!named.isEmpty()) {
+            candidates.append(named);
+        }
         for (const QString& path : candidates) {
             QLibrary module(path);  // stays loaded: the sounds it makes outlive this object
             if (auto function =

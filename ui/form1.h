@@ -40,9 +40,7 @@ struct PlayerTabStateDeleter {
 //
 // Controls carry the names the rest of the program knows them by, as members and as
 // objectName. Fields that the user never sees are plain texts. Handlers are named after
-// the control and the event; the ones still empty are the places where the ROM chooser,
-// the locators, the ROM list, the playlist, the timed run, the picture browser and the
-// About window plug in.
+// the control and the event; each tab's handlers live in the source file named below.
 class Form1 final : public QMainWindow {
     Q_OBJECT
 
@@ -70,11 +68,12 @@ public:
     // The common click step of the option boxes: sound 2 when the sounds box is ticked and
     // the window has been activated.
     void OptionChanged();
-    // Hook: opens the About window (modal).
+    // Opens the About window (modal).
     void ShowAbout();
-    // Hook: puts an open ROM Information window beside this one.
+    // Puts an open ROM Information window beside this one.
     void PlaceRomInformationWindow();
-    // Hooks: "Delete" of the ROM list's and of the playlist's right-click menus.
+    // "Delete" of the ROM list's right-click menu: removes the selected ROM from the lists
+    // and the ROM list file; MnudelClick does the same for the playlist.
     void Mnudel2Click();
     void MnudelClick();
 
@@ -112,23 +111,24 @@ public:
     // "Run zSNES": builds the switch string from the options and starts the emulator.
     void Command1Click();
     void RunZsnes();
-    // Hook: opens the ROM chooser.
+    // "...": opens the ROM chooser, which fills the ROM field.
     void Command2Click();
-    // Hook: locates the emulator program.
+    // "...": opens the emulator locator, which fills the emulator field.
     void Command3Click();
 
     // ---- ROM list on the emulator tab (form1_romlist.cpp)
     void Option5Click();
     void Option6Click();
     void Option7Click();
-    // Hooks: "Add", "Clear", "DEL", and a click in one of the three lists.
+    // "Add" the chosen ROM, "Clear" the list, "DEL" its selected entry; a click in one of
+    // the three lists selects the same row in the other two.
     void Command13Click();
     void Command4Click();
     void Command9Click();
     void fullpathnameClick();
     void longfileClick();
     void headerClick();
-    // Hook: reads the ROM list file into the three lists and sets Label28.
+    // Reads the ROM list file into the three lists and sets Label28.
     void LoadRomListIntoLists();
     // Appends an entry to the three lists and to the ROM list file.
     void AddToRomList(const RomEntry& entry);
@@ -139,7 +139,13 @@ public:
     void Check19Click();
     void Option3Click();
     void Option4Click();
-    // Hooks for the player, the playlist and the timed run.
+    // The two locators (player, sound file), "Add" to the playlist, "Play" (Direct), "Stop"
+    // (stop keys to the running player), the hidden button that plays the timed run's next
+    // entry; the two lists share
+    // one selection and a double click plays the entry (Captured); Label31 shows the
+    // captured output, Label23 switches the loop; the picture buttons clear the playlist
+    // and stop or start the timed run; the two time fields recompute the play time; the
+    // two timers drive the song and the gap of the timed run.
     void Command5Click();
     void Command6Click();
     void Command10Click();
@@ -159,9 +165,9 @@ public:
     void Text11Change();
     void Timer2Timer();
     void Timer3Timer();
-    // Hook: reads the playlist file into List1 and List2.
+    // Reads the playlist file into List1 and List2.
     void LoadPlaylistIntoLists();
-    // Hook: sets the play-time numbers and Label9 from Text10 and Text11.
+    // Sets the play-time numbers and Label9 from Text10 and Text11.
     void RecomputePlayTime();
     // Plays the sound-file field (Direct) or the selected playlist entry with the player's
     // output captured in a new temporary file (Captured), after the checks of each.
@@ -173,10 +179,11 @@ public:
 
     // ---- extras tab (form1_extras_tab.cpp)
     void Check26Click();
-    // Hooks for the picture browser.
+    // The picture browser: "Browse" asks for a folder and keeps it in the settings;
+    // a click on a bitmap shows it.
     void Command12Click();
     void File1Click();
-    // Hook: shows the bitmap files of a folder in File1.
+    // Shows the bitmap files of a folder in File1 (the program folder when it is missing).
     void ShowPictureFolder(const std::string& folder);
 
     // ---- the window

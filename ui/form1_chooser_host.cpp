@@ -38,5 +38,5 @@ void Form1ChooserHost::AddToRomList(const RomEntry& entry) {
 }
 
 std::string Form1ChooserHost::ProgramFolder() const {
-    return window_.Locations().programFolder;
+    return window_.Locations().companionFolder;
 }

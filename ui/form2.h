@@ -26,7 +26,7 @@ public:
     virtual void SetLabel28(const std::string& count) = 0;
     // Appends an entry to the ROM list and its file.
     virtual void AddToRomList(const RomEntry& entry) = 0;
-    // Where the program and its companions are.
+    // Where the companions are: the program's folder, or an installed program's private one.
     virtual std::string ProgramFolder() const = 0;
 };
 

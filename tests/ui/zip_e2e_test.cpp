@@ -54,9 +54,9 @@ QListWidget* File1(const QWidget* window) {
 
 // The main window with its files in a test folder and the built companions beside it.
 struct MainWindow {
-    explicit MainWindow(const std::string& programFolder) {
+    explicit MainWindow(const std::string& companionFolder) {
         locations = FileLocationsFor(files.path());
-        locations.programFolder = programFolder;
+        locations.companionFolder = companionFolder;
         form = std::make_unique<Form1>(locations, dialogs);
         host = std::make_unique<Form1ChooserHost>(*form);
     }

@@ -307,6 +307,10 @@ bool ListMembers(zip_t* archive, const std::string& archivePath, std::vector<Mem
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("pkunzip " QUORVANE_VERSION);
+        return 0;
+    }
     if (argc != 4 || std::strcmp(argv[3], "-o") != 0 || argv[1][0] == '\0' || argv[2][0] == '\0') {
         std::fprintf(stderr, "usage: pkunzip ARCHIVE FOLDER -o\n");
         return kExitUsage;

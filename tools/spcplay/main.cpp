@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
     // A reader that goes away must not kill the player mid-song.
     std::signal(SIGPIPE, SIG_IGN);
 
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::puts("spcplay " QUORVANE_VERSION);
+        return spcplay::kExitOk;
+    }
     const std::vector<std::string> args(argv + 1, argv + argc);
     spcplay::ParsedArguments parsed = spcplay::ParsePlayerArguments(args);
     if (!parsed.ok) {

@@ -148,6 +148,7 @@ std::string UsageText() {
            "  --realtime    with --wave: write at the pace of a real audio device\n"
            "  --null-audio  play to no device, at the pace of a real one\n"
            "  --help        this text\n"
+           "  --version     the version, alone on the command line\n"
            "\n"
            "The environment variable SPCPLAY_AUDIO=null does what --null-audio does, and\n"
            "SPCPLAY_AUDIO=wave:FILE what --wave FILE --realtime does, unless the command\n"

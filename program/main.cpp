@@ -1,0 +1,89 @@
+// Quorvane: a front-end for the ZSNES emulator and the SPCPlay sound-file player. It takes
+// no arguments but --help and --version, which it answers without a window or a display.
+
+#include "companion.h"
+#include "file_locations.h"
+#include "form1.h"
+#include "ini_file.h"
+#include "qt_user_dialogs.h"
+#include "quit_signals.h"
+#include "twips.h"
+#include "user_folders.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+constexpr char kDesktopId[] = "io.github.quorvane.Quorvane";
+
+// The options that print a text and end; they must work where no display is.
+bool AsksForText(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QString Shown(const std::string& path) {
+    return path.empty() ? QStringLiteral("(none: no home folder)")
+                        : QFile::decodeName(path.c_str());
+}
+
+// Decided once, from the folder of the executable (through any link to it).
+FileLocations ProgramLocations() {
+    const std::string executableFolder =
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    return UserFileLocations(executableFolder, UserConfigFolder());
+}
+
+void ParseCommandLine(const QCoreApplication& application, const FileLocations& locations) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A front-end for the ZSNES emulator and the SPCPlay sound-file player.\n\n"
+                       "Settings, ROM list and playlist: %1\nCompanion programs: %2")
+            .arg(Shown(locations.programFolder), Shown(locations.companionFolder)));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(application);  // prints and ends for --help, --version and unknown options
+}
+
+void SetApplicationNames() {
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (AsksForText(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        SetApplicationNames();
+        ParseCommandLine(application, ProgramLocations());
+        return 0;
+    }
+    QApplication application(argc, argv);
+    QuitSignals quitSignals;  // before the window: nothing is unsaved until it exists
+    SetApplicationNames();
+    QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
+    const FileLocations locations = ProgramLocations();
+    ParseCommandLine(application, locations);
+    if (locations.place == ProgramPlace::Installed) {
+        MakeFolderOnFirstSave(locations.programFolder);
+    }
+    ApplyApplicationFont();
+    QtUserDialogs dialogs;
+    Form1 form(locations, dialogs);
+    QObject::connect(&form, &Form1::Unloaded, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    QObject::connect(&quitSignals, &QuitSignals::QuitRequested, &form, &QWidget::close);
+    form.show();
+    return QApplication::exec();
+}
