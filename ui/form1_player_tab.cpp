@@ -326,7 +326,7 @@ void Form1::Command5Click() {
     // First use: where the bundled player is, so that a new user locates it in one click.
     std::string start = Text2;
     if (PathText(Text5) == kNoPlayerChosen) {
-        if (const std::string bundled = FindCompanion("spcplay", locations_.programFolder);
+        if (const std::string bundled = FindCompanion("spcplay", locations_.companionFolder);
             !bundled.empty()) {
             start = FolderOf(bundled);
         }
