@@ -13,12 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <fcntl.h>
 #include <random>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -75,6 +84,80 @@ RunResult RunPlayer(const QStringList& args, const RunSettings& settings = {}) {
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput().toStdString();
     result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+// Runs the player with its standard output a pipe that is full and never read, as a reader
+// that has stopped leaves it, and its standard error in a file. Keys, when given, are written
+// at once, and its standard input stays open.
+struct UnreadRun {
+    bool finished = false;
+    int exitCode = -1;
+    std::string err;
+    long long elapsedMs = 0;
+};
+
+UnreadRun RunWithUnreadOutput(const std::vector<std::string>& args, const std::string& keys,
+                              const std::string& errorFile) {
+    UnreadRun result;
+    int output[2], input[2];
+    if (pipe2(output, O_CLOEXEC) != 0 || pipe2(input, O_CLOEXEC) != 0) {
+        return result;
+    }
+    fcntl(output[1], F_SETFL, O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(output[1], block.data(), block.size()) > 0) {
+    }
+    fcntl(output[1], F_SETFL, 0);  // the player gets an ordinary blocking pipe
+    const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, error, STDERR_FILENO);
+    std::vector<std::string> words = {SPCPLAY_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = -1;
+    const int spawned =
+        posix_spawn(&child, SPCPLAY_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+    close(error);
+    if (spawned == 0) {
+        if (!keys.empty()) {
+            EXPECT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        }
+        int status = 0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kTimeoutMs)) {
+            if (waitpid(child, &status, WNOHANG) == child) {
+                result.finished = true;
+                result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        result.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+        if (!result.finished) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+    }
+    close(input[1]);
+    close(output[0]);
+    QFile file(QString::fromStdString(errorFile));
+    if (file.open(QIODevice::ReadOnly)) {
+        result.err = file.readAll().toStdString();
+    }
     return result;
 }
 
@@ -503,6 +586,32 @@ TEST_F(SpcPlayProgram, StopKeysEndThePlayAndEndOfInputPlaysOn) {
             EXPECT_EQ(ReadWave(wav).Frames(), 32000u);
         }
     }
+}
+
+// Playing, its length and the stop keys do not depend on anyone reading the output: what
+// cannot be written in time is dropped, and standard error says so once.
+TEST_F(SpcPlayProgram, OutputThatNobodyReadsHoldsNothingUp) {
+    FixtureTag longTag;
+    longTag.lengthSeconds = 600;
+    FixtureTag shortTag;
+    shortTag.fadeMs = 0;
+    const std::string longSong = Fixture("long.spc", longTag).toStdString();
+    const std::string shortSong = Fixture("short.spc", shortTag).toStdString();
+    const std::string errors = Path("errors.txt").toStdString();
+
+    const UnreadRun stopped = RunWithUnreadOutput({"--null-audio", longSong}, "\n.", errors);
+    ASSERT_TRUE(stopped.finished) << "hangs on its output";
+    EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
+    EXPECT_EQ(Lines(stopped.err),
+              std::vector<std::string>{"spcplay: standard output takes no text (nobody reads "
+                                       "it?): the rest of it is dropped"});
+
+    const UnreadRun played = RunWithUnreadOutput({"--null-audio", shortSong}, "", errors);
+    ASSERT_TRUE(played.finished) << "hangs on its output";
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(Lines(played.err).size(), 1u) << played.err;
+    // Its one second, in real time.
+    EXPECT_GE(played.elapsedMs, 900);
 }
 
 TEST_F(SpcPlayProgram, RefusesWhatItCannotPlayWithAMessage) {
