@@ -15,6 +15,9 @@ inline constexpr std::string_view kSettingsSection = "General";
 // The keys written when the main window closes, in the order written: the 40 option and
 // path keys, then "Realnames" and "RomDisplay".
 extern const std::array<std::string_view, 42> kSettingsKeys;
+// The player tab's "Song lengths from tags" box, written after those 42; a file written
+// before the box existed reads as unticked.
+inline constexpr std::string_view kSongLengthsKey = "SPC6";
 
 // Key and value pairs, in the order they are written.
 using SettingValues = std::vector<std::pair<std::string, std::string>>;

@@ -108,9 +108,16 @@ int ToggleLoopColour(int colour) {
     return colour;
 }
 
+int PlaySecondsFromMs(long long ms) {
+    return static_cast<int>(std::clamp<long long>((ms + 999) / 1000, 0, kTimeMax));
+}
+
 void TimedRun::LoadTimeLimit(std::string minutesText, std::string secondsText) {
     minutesText_ = std::move(minutesText);
     secondsText_ = std::move(secondsText);
+    if (songTimer_ && songFromTags_) {
+        return;  // the time fields are for the songs whose tags give no length
+    }
     ReloadTime();
 }
 
@@ -130,6 +137,7 @@ void TimedRun::StartTimedPlay(TimedRunHost& host) {
 
 void TimedRun::StopTimedPlay(TimedRunHost& host) {
     running_ = false;
+    songFromTags_ = false;
     gapTimer_ = false;
     songTimer_ = false;
     host.StopPlayer();
@@ -137,7 +145,10 @@ void TimedRun::StopTimedPlay(TimedRunHost& host) {
 
 void TimedRun::PlayNextEntry(TimedRunHost& host) {
     ReloadTime();
-    if (runLength_ == 0 || (count_.minutes == 0 && count_.seconds == 0)) {
+    songFromTags_ = false;
+    const bool tagLengths = host.SongLengthsFromTags();
+    const bool noPlayTime = count_.minutes == 0 && count_.seconds == 0;
+    if (runLength_ == 0 || (noPlayTime && !tagLengths)) {
         // Also when reached from the gap: the run is over, so "Timer" works again.
         running_ = false;
         return;
@@ -156,6 +167,16 @@ void TimedRun::PlayNextEntry(TimedRunHost& host) {
             return;
         }
     }
+    if (tagLengths) {
+        if (const std::optional<int> seconds = host.EntryPlaySeconds(nextIndex_)) {
+            count_ = TimeLimit{*seconds / 60, *seconds % 60, *seconds};
+            playTimeText_ = FormatTimeLimit(count_);
+            songFromTags_ = true;
+        } else if (noPlayTime) {
+            running_ = false;
+            return;
+        }
+    }
     host.PlayEntry(nextIndex_);
     // The count runs even when the player was still busy and started nothing.
     songTimer_ = true;
@@ -164,7 +185,7 @@ void TimedRun::PlayNextEntry(TimedRunHost& host) {
 
 void TimedRun::SongTick(TimedRunHost& host) {
     if (count_.total <= 0) {
-        StopTimedPlay(host);
+        StopTimedPlay(host);  // the gap counts the time fields' changes again
         count_ = TimeLimit{0, 1, 1};
         gapText_ = FormatTimeLimit(count_);
         gapTimer_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,21 +57,32 @@ public:
     virtual void PlayEntry(std::size_t index) = 0;
     // Send the next-song keys ("~n") to the player; failures are not reported.
     virtual void StopPlayer() = 0;
+    // Each entry plays for the length its tags give, where they give one.
+    virtual bool SongLengthsFromTags() const { return false; }
+    // The play time of the entry from its tags, fade included, in whole seconds.
+    virtual std::optional<int> EntryPlaySeconds(std::size_t /*index*/) { return std::nullopt; }
 };
+
+// Whole seconds for a play time in milliseconds: rounded up, so that no song is cut short,
+// and kept within the count's range.
+int PlaySecondsFromMs(long long ms);
 
 // The timed run through the playlist: the window calls these from its timer ticks and
 // clicks, then shows the texts and runs the timers that the getters report.
 class TimedRun {
 public:
     // Either time field changed (also once after the settings are restored). During a song
-    // this restarts its countdown from the new time; during the gap the gap takes it.
+    // this restarts its countdown from the new time, unless the song plays for its tags'
+    // length; during the gap the gap takes it.
     void LoadTimeLimit(std::string minutesText, std::string secondsText);
 
     void StartTimedPlay(TimedRunHost& host);  // "Timer" button; nothing while a run is on
     void StopTimedPlay(TimedRunHost& host);   // "Stop" button
     // Starts the entry at the next position, or ends or wraps the run at the end of the list.
     // Positions beyond the list as it is now (entries deleted during the run) count as its
-    // end. No entries or a play time of 00:00 ends the run without playing.
+    // end. No entries or a play time of 00:00 ends the run without playing. With the song
+    // lengths from the tags, an entry whose tags give a length counts that instead, and the
+    // play time of 00:00 ends the run only at an entry whose tags give none.
     void PlayNextEntry(TimedRunHost& host);
     void SongTick(TimedRunHost& host);  // each second of a song
     void GapTick(TimedRunHost& host);   // each second of the gap between songs
@@ -96,6 +108,7 @@ private:
     std::size_t runLength_ = 0;
     std::size_t nextIndex_ = 0;
     bool running_ = false;
+    bool songFromTags_ = false;  // the song in progress counts its tags' length
     bool songTimer_ = false;
     bool gapTimer_ = false;
 };

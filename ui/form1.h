@@ -137,6 +137,7 @@ public:
     void Check17Click();
     void Check18Click();
     void Check19Click();
+    void Check27Click();
     void Option3Click();
     void Option4Click();
     // The two locators (player, sound file), "Add" to the playlist, "Play" (Direct), "Stop"
@@ -266,6 +267,7 @@ public:
     OptionCheckBox* Check17 = nullptr;
     OptionCheckBox* Check18 = nullptr;
     OptionCheckBox* Check19 = nullptr;
+    OptionCheckBox* Check27 = nullptr;  // "Song lengths from tags" for the timed run
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
     QListWidget* List1 = nullptr;

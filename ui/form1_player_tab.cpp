@@ -11,6 +11,7 @@
 #include "player_process.h"
 #include "playlist.h"
 #include "resource_picture.h"
+#include "tag_length.h"
 #include "user_dialogs.h"
 
 #include <QComboBox>
@@ -126,7 +127,7 @@ void ShowTimedRun(Form1& form, const TimedRun& run, bool positions = true) {
 // What the timed run asks of the window: the playlist's entries and the player.
 class PlaylistRunHost final : public TimedRunHost {
 public:
-    explicit PlaylistRunHost(Form1& form) : form_(form) {}
+    PlaylistRunHost(Form1& form, const Playlist& playlist) : form_(form), playlist_(playlist) {}
     std::size_t EntryCount() const override {
         return static_cast<std::size_t>(form_.List1->count());
     }
@@ -137,16 +138,25 @@ public:
         form_.LaunchPlayer(PlayMode::Captured);
     }
     void StopPlayer() override { form_.SendPlayerKeys(std::string(kNextSongKeys)); }
+    bool SongLengthsFromTags() const override { return form_.Check27->Value() == 1; }
+    // Read when the entry starts, so that a file changed since it was added counts as it is.
+    std::optional<int> EntryPlaySeconds(std::size_t index) override {
+        if (index >= playlist_.paths.size()) {
+            return std::nullopt;
+        }
+        return TaggedPlaySeconds(playlist_.paths[index]);
+    }
 
 private:
     Form1& form_;
+    const Playlist& playlist_;
 };
 
 // One step of the timed run, then its state in the window.
-void StepTimedRun(Form1& form, TimedRun& run, void (TimedRun::*step)(TimedRunHost&)) {
-    PlaylistRunHost host(form);
-    (run.*step)(host);
-    ShowTimedRun(form, run);
+void StepTimedRun(Form1& form, PlayerTabState& tab, void (TimedRun::*step)(TimedRunHost&)) {
+    PlaylistRunHost host(form, tab.playlist);
+    (tab.timedRun.*step)(host);
+    ShowTimedRun(form, tab.timedRun);
 }
 
 }  // namespace
@@ -190,6 +200,10 @@ void Form1::CreatePlayerTab(QWidget* surface) {
     Option2 = Caption(Place(new QRadioButton(Frame1), "Option2", 1320, 1140, 1095, 255),
                       QStringLiteral("Stereo"));
     Option2->setChecked(true);
+    // In the free band above the lists: the timed run's songs each for their tags' length.
+    Check27 = MakeCheck(surface, "Check27", QStringLiteral("Song lengths from tags"), 840, 1830,
+                        2415, 255);
+    Check27->setAccessibleName(Check27->text());
 
     // The black area behind the lists; its text serves the timed run as a counter.
     Label12 =
@@ -274,6 +288,7 @@ void Form1::ConnectPlayerTab() {
     connect(Check17, &QCheckBox::stateChanged, this, &Form1::Check17Click);
     connect(Check18, &QCheckBox::stateChanged, this, &Form1::Check18Click);
     connect(Check19, &QCheckBox::stateChanged, this, &Form1::Check19Click);
+    connect(Check27, &QCheckBox::stateChanged, this, &Form1::Check27Click);
     connect(Option3, &QRadioButton::toggled, this, [this](bool selected) {
         if (selected) {
             Option3Click();
@@ -309,6 +324,10 @@ void Form1::Check18Click() {
 }
 
 void Form1::Check19Click() {
+    OptionChanged();
+}
+
+void Form1::Check27Click() {
     OptionChanged();
 }
 
@@ -374,7 +393,7 @@ void Form1::Command8Click() {
 }
 
 void Form1::Command11Click() {
-    StepTimedRun(*this, playerTab_->timedRun, &TimedRun::PlayNextEntry);
+    StepTimedRun(*this, *playerTab_, &TimedRun::PlayNextEntry);
 }
 
 // The two lists share one selection.
@@ -412,11 +431,11 @@ void Form1::Picture2Click() {
 }
 
 void Form1::Picture3Click() {
-    StepTimedRun(*this, playerTab_->timedRun, &TimedRun::StopTimedPlay);
+    StepTimedRun(*this, *playerTab_, &TimedRun::StopTimedPlay);
 }
 
 void Form1::Picture4Click() {
-    StepTimedRun(*this, playerTab_->timedRun, &TimedRun::StartTimedPlay);
+    StepTimedRun(*this, *playerTab_, &TimedRun::StartTimedPlay);
 }
 
 void Form1::Text10Change() {
@@ -428,11 +447,11 @@ void Form1::Text11Change() {
 }
 
 void Form1::Timer2Timer() {
-    StepTimedRun(*this, playerTab_->timedRun, &TimedRun::SongTick);
+    StepTimedRun(*this, *playerTab_, &TimedRun::SongTick);
 }
 
 void Form1::Timer3Timer() {
-    StepTimedRun(*this, playerTab_->timedRun, &TimedRun::GapTick);
+    StepTimedRun(*this, *playerTab_, &TimedRun::GapTick);
 }
 
 void Form1::MnudelClick() {

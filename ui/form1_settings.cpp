@@ -175,6 +175,7 @@ bool Form1::RestoreSettings() {
     LoadRomListIntoLists();
     // 23
     ApplyGammaEnabling();
+    RestoreTick(Check27, read(kSongLengthsKey.data()));
     return true;
 }
 
@@ -240,5 +241,6 @@ void Form1::SaveSettingsFile() {
     } else if (Option5->isChecked()) {
         put("RomDisplay", "1");
     }
+    tick(kSongLengthsKey.data(), Check27);
     SaveSettings(locations_.settingsPath, values);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,9 +133,16 @@ public:
         events.push_back("t" + std::to_string(tick) + " play " + std::to_string(index));
     }
     void StopPlayer() override { events.push_back("t" + std::to_string(tick) + " ~n"); }
+    bool SongLengthsFromTags() const override { return tagLengths; }
+    std::optional<int> EntryPlaySeconds(std::size_t index) override {
+        const auto found = tagSeconds.find(index);
+        return found == tagSeconds.end() ? std::nullopt : std::optional<int>(found->second);
+    }
 
     std::size_t entries;
     bool loop;
+    bool tagLengths = false;
+    std::map<std::size_t, int> tagSeconds;  // the entries whose tags give a length
     int tick = 0;
     Strings events;
 };
@@ -300,6 +309,70 @@ TEST(TimedRun, TimeFieldChangesTakeEffectAtOnce) {
     window.tick = 100;
     Drive(run, window, 4);
     EXPECT_EQ(window.events, (Strings{"t0 play 0", "t0 ~n", "t104 play 1"}));
+}
+
+// Each entry counts its tags' length (3 s, none, 5 s) where they give one, and the time
+// fields where not; without the box the tags count for nothing.
+TEST(TimedRun, SongLengthsFromTheTags) {
+    const auto run = [](bool tagLengths, const char* seconds) {
+        TimedRun timed;
+        FakeWindow window(3);
+        window.tagLengths = tagLengths;
+        window.tagSeconds = {{0, 3}, {2, 5}};
+        timed.LoadTimeLimit("0", seconds);
+        timed.StartTimedPlay(window);
+        Strings shown{timed.PlayTimeText()};
+        for (int i = 0; i < 40 && (timed.SongTimerActive() || timed.GapTimerActive()); ++i) {
+            ++window.tick;
+            const std::size_t played = window.events.size();
+            if (timed.SongTimerActive()) {
+                timed.SongTick(window);
+            } else {
+                timed.GapTick(window);
+            }
+            if (window.events.size() > played && timed.SongTimerActive()) {
+                shown.push_back(timed.PlayTimeText());  // a new song's time
+            }
+        }
+        return std::pair{window.events, shown};
+    };
+    EXPECT_EQ(
+        run(true, "2"),
+        (std::pair{Strings{"t0 play 0", "t4 ~n", "t6 play 1", "t9 ~n", "t11 play 2", "t17 ~n"},
+                   Strings{"00:03", "00:02", "00:05"}}));
+    EXPECT_EQ(
+        run(false, "2"),
+        (std::pair{Strings{"t0 play 0", "t3 ~n", "t5 play 1", "t8 ~n", "t10 play 2", "t13 ~n"},
+                   Strings{"00:02", "00:02", "00:02"}}));
+    // Without a play time the run goes as far as the first entry whose tags give no length.
+    EXPECT_EQ(run(true, "0"), (std::pair{Strings{"t0 play 0", "t4 ~n"}, Strings{"00:03"}}));
+    EXPECT_EQ(run(false, "0").first, Strings{});
+}
+
+TEST(TimedRun, TimeFieldsLeaveASongThatCountsItsTagsLength) {
+    TimedRun run;
+    FakeWindow window(2);
+    window.tagLengths = true;
+    window.tagSeconds = {{0, 3}};
+    run.LoadTimeLimit("0", "1");
+    run.StartTimedPlay(window);
+    run.SongTick(window);
+    run.LoadTimeLimit("0", "9");
+    EXPECT_EQ(run.PlayTimeText(), "00:02");
+    EXPECT_EQ(run.Count().total, 2);
+    Drive(run, window, 5);
+    // The next entry has no length of its own: it counts the new time.
+    EXPECT_EQ(window.events, (Strings{"t0 play 0", "t3 ~n", "t5 play 1"}));
+    EXPECT_EQ(run.PlayTimeText(), "00:09");
+}
+
+TEST(TimedRun, PlaySecondsRoundUp) {
+    EXPECT_EQ(PlaySecondsFromMs(0), 0);
+    EXPECT_EQ(PlaySecondsFromMs(1), 1);
+    EXPECT_EQ(PlaySecondsFromMs(1000), 1);
+    EXPECT_EQ(PlaySecondsFromMs(1001), 2);
+    EXPECT_EQ(PlaySecondsFromMs(5500), 6);
+    EXPECT_EQ(PlaySecondsFromMs(1LL << 40), kTimeMax);
 }
 
 TEST(TimedRun, ListShrinkingDuringARun) {

@@ -63,7 +63,8 @@ const char* const kFirstRunFile =
     "ZsnesDir=zSNES dir\n"
     "SavedDir=\n"
     "Realnames=yes\n"
-    "RomDisplay=3\n";
+    "RomDisplay=3\n"
+    "SPC6=0\n";
 
 // The first-run file with some values replaced (keys not in it are added at the end);
 // a key mapped to "<absent>" is left out.
@@ -150,7 +151,7 @@ private slots:
              {form.Check9,  form.Check12, form.Check24, form.Check16, form.Check11, form.Check1,
               form.Check3,  form.Check4,  form.Check6,  form.Check7,  form.Check10, form.Check13,
               form.Check15, form.Check20, form.Check21, form.Check22, form.Check23, form.Check25,
-              form.Check17, form.Check18, form.Check19, form.Check26}) {
+              form.Check17, form.Check18, form.Check19, form.Check26, form.Check27}) {
             box->click();
         }
         form.Combo2_0->setCurrentIndex(0);
@@ -177,7 +178,7 @@ private slots:
         again.close();
         QCOMPARE(fixture.SettingsText(), firstSave);
         QVERIFY(firstSave.find("SPC3=True\nSPC4=False\n") != std::string::npos);
-        QVERIFY(firstSave.find("Realnames=no\nRomDisplay=2\n") != std::string::npos);
+        QVERIFY(firstSave.find("Realnames=no\nRomDisplay=2\nSPC6=1\n") != std::string::npos);
         QVERIFY(firstSave.find("loop=255\n") != std::string::npos);
     }
 
@@ -222,6 +223,7 @@ private slots:
         QVERIFY(form.Option3->isChecked() && !form.List2->isHidden() && form.List1->isHidden());
         QVERIFY(!form.fullpathname->isHidden() && form.longfile->isHidden() &&
                 form.header->isHidden());
+        QCOMPARE(form.Check27->Value(), 0);  // a file from before the box: unticked
     }
 
     void choicesAndGreyBoxesRestoreAsStored() {
@@ -232,8 +234,10 @@ private slots:
                                             {"RealNames", "yes"},  // the first one counts
                                             {"11", "2"},
                                             {"25", "2"},
-                                            {"9", "2"}}));
+                                            {"9", "2"},
+                                            {"SPC6", "1"}}));
         Form1& form = fixture.Open();
+        QCOMPARE(form.Check27->Value(), 1);
         QVERIFY(!form.Option1->isChecked() && !form.Option2->isChecked());
         QVERIFY(form.Option4->isChecked() && !form.List1->isHidden());
         QCOMPARE(form.Check11->Value(), 2);
@@ -360,7 +364,7 @@ private slots:
 
     void crLfFilesKeepTheirLineEnds() {
         Form1Fixture fixture;
-        std::string text = SettingsWith({{"4", "1"}});
+        std::string text = SettingsWith({{"4", "1"}, {"SPC6", "0"}});
         for (std::size_t at = text.find('\n'); at != std::string::npos;
              at = text.find('\n', at + 2)) {
             text.replace(at, 1, "\r\n");

@@ -5,6 +5,7 @@
 #include "form1_fixture.h"
 #include "list_clicks.h"
 #include "player_command.h"
+#include "spc_fixture.h"
 #include "window_waits.h"
 
 #include <QComboBox>
@@ -609,6 +610,72 @@ private slots:
         QVERIFY(tab.Messages().empty());
     }
 
+    void timedRunTakesEachSongsLengthFromItsTags_data() {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QList<int>>("stopTicks");  // the song tick that stops each entry
+        QTest::addColumn<QStringList>("shown");     // the countdown as each entry starts
+        QTest::newRow("box ticked") << true << QList<int>{4, 6, 3}
+                                    << QStringList{QStringLiteral("00:03"), QStringLiteral("00:05"),
+                                                   QStringLiteral("00:02")};
+        QTest::newRow("box unticked")
+            << false << QList<int>{3, 3, 3} << QStringList(3, QStringLiteral("00:02"));
+    }
+
+    // Entries whose tags give 3 s and 5 s (no fade), and one whose tags give no length, with a
+    // play time of 0:02: each is stopped one tick after its count reaches 00:00.
+    void timedRunTakesEachSongsLengthFromItsTags() {
+        QFETCH(bool, ticked);
+        QFETCH(QList<int>, stopTicks);
+        QFETCH(QStringList, shown);
+        PlayerTab tab;
+        Form1& form = *tab.form;
+        QTimer* song = tab.Find<QTimer>("Timer2");
+        QTimer* gap = tab.Find<QTimer>("Timer3");
+        song->setInterval(3600 * 1000);
+        gap->setInterval(3600 * 1000);
+        QCOMPARE(tab.Find<OptionCheckBox>("Check27")->accessibleName(),
+                 QStringLiteral("Song lengths from tags"));
+        QCOMPARE(form.Check27->Value(), 0);
+        const Strings paths{tab.folder / "THREE.SPC", tab.folder / "FIVE.SPC",
+                            tab.folder / "NOLENGTH.SPC"};
+        for (const int seconds : {3, 5, -1}) {
+            spcfixture::FixtureTag tag;
+            tag.lengthSeconds = seconds;
+            tag.fadeMs = 0;
+            const std::string& path = paths[seconds == 3 ? 0 : seconds == 5 ? 1 : 2];
+            QVERIFY(spcfixture::WriteBytes(path, spcfixture::MakeToneSpc(tag)));
+            tab.Add(path, fs::path(path).stem().string());
+        }
+        if (ticked) {
+            QTest::mouseClick(form.Check27, Qt::LeftButton, {},
+                              QPoint(8, form.Check27->height() / 2));
+        }
+        QCOMPARE(form.Check27->Value(), ticked ? 1 : 0);
+        form.Text10->setText(QStringLiteral("0"));
+        form.Text11->setText(QStringLiteral("2"));
+
+        QTest::mouseClick(form.Picture4, Qt::LeftButton);
+        for (int entry = 0; entry < 3; ++entry) {
+            QCOMPARE(tab.Arguments().back(), paths[static_cast<std::size_t>(entry)]);
+            QCOMPARE(form.Label9->text(), shown[entry]);
+            int ticks = 0;
+            while (song->isActive() && ticks < 20) {
+                form.Timer2Timer();
+                ++ticks;
+            }
+            QCOMPARE(ticks, stopTicks[entry]);
+            QVERIFY(gap->isActive());
+            QVERIFY(tab.PlayerEnded());
+            QCOMPARE(ReadFileBytes(tab.input), std::string("\nn"));
+            tab.ForgetLog();
+            form.Timer3Timer();
+            form.Timer3Timer();
+        }
+        QCOMPARE(form.Label13, std::string("0"));
+        QVERIFY(!song->isActive() && !gap->isActive());
+        QVERIFY(!fs::exists(tab.log));
+    }
+
     void screenshot() {
         PlayerTab tab;
         Form1& form = *tab.form;
@@ -636,6 +703,7 @@ private slots:
         form.Text11->setText(QStringLiteral("30"));
         QTest::mouseClick(form.Label23, Qt::LeftButton);
         form.Text6->setText(QStringLiteral("/music/SMW/ATHLETIC.SPC"));
+        form.Check27->SetValue(1);
         QVERIFY(QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR)));
         QVERIFY(form.grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR "/player_tab.png")));
     }
