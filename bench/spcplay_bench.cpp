@@ -1,9 +1,12 @@
 // The CPU time that the player needs to render 60 s of the test tone, as a share of 60 s of
 // real time: in the process for three output formats, and for the whole program writing a WAVE.
+// Then the time of the front-end's read of a song's length, the file's tag areas only, beside
+// a read of the whole file.
 #include "sound_file.h"
 #include "sound_renderer.h"
 #include "spc_fixture.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -59,6 +62,18 @@ bool RunProgram(std::vector<std::string> args, double& cpu) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Bytes this process has read through read and pread so far.
+long long BytesRead() {
+    long long bytes = -1;
+    if (std::FILE* io = std::fopen("/proc/self/io", "r")) {
+        if (std::fscanf(io, "rchar: %lld", &bytes) != 1) {
+            bytes = -1;
+        }
+        std::fclose(io);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 int main() {
@@ -111,6 +126,34 @@ int main() {
     ok = RunProgram({"-z", "-r", "3", "--null-audio", shortPath}, cpu) && ok;
     std::printf("%-44s %7.3f s CPU = %5.2f%% of %d s\n", "spcplay -z -r 3 --null-audio (real time)",
                 cpu, 100.0 * cpu / kPacedSeconds, kPacedSeconds);
+
+    const std::string taggedPath = std::string(folder) + "/tagged.spc";
+    ok = spcfixture::WriteBytes(
+             taggedPath,
+             spc + spcfixture::ExtendedBlock(spcfixture::ExtendedText(0x01, "Tagged Tone") +
+                                             spcfixture::ExtendedNumber(0x30, 64000))) &&
+         ok;
+    constexpr int kReads = 2000;
+    const auto perRead = [&](const auto& read) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kReads; ++i) {
+            read();
+        }
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                   .count() /
+               kReads;
+    };
+    long long bytesBefore = BytesRead();
+    const double tagRead = perRead([&] { ok = spctags::ReadSpcTagsFromFile(taggedPath) && ok; });
+    const long long tagBytes = (BytesRead() - bytesBefore) / kReads;
+    bytesBefore = BytesRead();
+    const double wholeRead = perRead([&] { ok = spcplay::LoadSoundFile(taggedPath).ok && ok; });
+    const long long wholeBytes = (BytesRead() - bytesBefore) / kReads;
+    std::printf("%-44s %7.1f us, %6lld bytes per file\n", "song length: the tag areas read",
+                tagRead, tagBytes);
+    std::printf("%-44s %7.1f us, %6lld bytes per file\n", "the whole file read, for comparison",
+                wholeRead, wholeBytes);
+    unlink(taggedPath.c_str());
     unlink(spcPath.c_str());
     unlink(shortPath.c_str());
     unlink(wavPath.c_str());
