@@ -32,6 +32,47 @@ UnzipLaunch BuildUnzipLaunch(const std::string& unzipProgram, const std::string&
     return launch;
 }
 
+std::string UnzipFailureText(int exitCode, const std::string& messages) {
+    if (exitCode == 0) {
+        return "";
+    }
+    constexpr std::size_t kFirstLines = 10;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < messages.size()) {
+        std::size_t end = messages.find('\n', start);
+        if (end == std::string::npos) {
+            end = messages.size();
+        }
+        std::string line = messages.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    if (lines.empty()) {
+        return exitCode < 0 ? std::string(kUnzipProgramName) + " was stopped before it ended"
+                            : std::string(kUnzipProgramName) + " failed with exit code " +
+                                  std::to_string(exitCode);
+    }
+    // The last line says how it ended; the ones between are left out of a long list.
+    if (lines.size() > kFirstLines + 2) {
+        const std::string last = lines.back();
+        const std::size_t omitted = lines.size() - kFirstLines - 1;
+        lines.resize(kFirstLines);
+        lines.push_back("(" + std::to_string(omitted) + " more lines)");
+        lines.push_back(last);
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    return text;
+}
+
 UnpackedFileChoice AcceptUnpackedFile(const std::string& unzipFolder, const std::string& fileName) {
     return {unzipFolder + "/" + fileName, std::string(kZipHeaderNotice), fileName};
 }

@@ -24,6 +24,11 @@ struct UnzipLaunch {
 UnzipLaunch BuildUnzipLaunch(const std::string& unzipProgram, const std::string& archivePath,
                              const std::string& unzipFolder);
 
+// What the zip contents window says when the unpacker failed: its own messages (a long list
+// cut to its first lines and its last), or its exit code when it said nothing; "" when it
+// succeeded. exitCode is -1 for a companion ended by a signal.
+std::string UnzipFailureText(int exitCode, const std::string& messages);
+
 // What a double-click on an unpacked file hands to the main window.
 struct UnpackedFileChoice {
     std::string fullPath;  // folder + "/" + file name; the ROM field gets its short path

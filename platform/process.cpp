@@ -39,7 +39,7 @@ bool IsStartable(const std::string& program, const std::vector<std::string>& arg
     return true;
 }
 
-pid_t Spawn(const std::vector<char*>& argv, int inputFd, int outputFd) {
+pid_t Spawn(const std::vector<char*>& argv, int inputFd, int outputFd, int errorFd = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (inputFd >= 0) {
@@ -47,6 +47,9 @@ pid_t Spawn(const std::vector<char*>& argv, int inputFd, int outputFd) {
     }
     if (outputFd >= 0) {
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    }
+    if (errorFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
     }
 
     posix_spawnattr_t attributes;
@@ -73,11 +76,11 @@ pid_t Spawn(const std::vector<char*>& argv, int inputFd, int outputFd) {
 }  // namespace
 
 pid_t SpawnChild(const std::string& program, const std::vector<std::string>& arguments, int inputFd,
-                 int outputFd) {
+                 int outputFd, int errorFd) {
     if (!IsStartable(program, arguments)) {
         return 0;
     }
-    return Spawn(ArgumentVector(program, arguments), inputFd, outputFd);
+    return Spawn(ArgumentVector(program, arguments), inputFd, outputFd, errorFd);
 }
 
 // A short-lived middle process starts the program and ends at once; the program is then

@@ -9,11 +9,11 @@
 // reaches the program unchanged (file names need not be UTF-8). The child runs in its own
 // session, so that a terminal's Ctrl+C or hang-up meant for this program spares it.
 
-// Starts a child with inputFd as its standard input and outputFd as its standard output
-// (-1: this program's own). Its process id, which the caller reaps; 0 when it could not
-// be started (no such program, not executable).
+// Starts a child with inputFd as its standard input, outputFd as its standard output and
+// errorFd as its standard error (-1: this program's own). Its process id, which the caller
+// reaps; 0 when it could not be started (no such program, not executable).
 pid_t SpawnChild(const std::string& program, const std::vector<std::string>& arguments, int inputFd,
-                 int outputFd);
+                 int outputFd, int errorFd = -1);
 
 // Starts a program detached: its standard input is the null device and no handle is kept;
 // it is no child of this one, so nothing is left to reap. False when it could not be

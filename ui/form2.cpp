@@ -1,10 +1,10 @@
 #include "form2.h"
 
 #include "companion.h"
+#include "companion_run.h"
 #include "form7.h"
 #include "form8.h"
 #include "path_text.h"
-#include "process.h"
 #include "rom_chooser.h"
 #include "rom_header.h"
 #include "short_path.h"
@@ -116,15 +116,16 @@ void Form2::UnpackZip() {
     const UnzipLaunch launch = BuildUnzipLaunch(
         FindCompanion(std::string(kUnzipProgramName), host_.ProgramFolder()), zip, folder);
     // Files unpacked before stay choosable when the unpacker is missing.
-    if (launch.program.empty() || !StartDetached(launch.program, launch.arguments)) {
+    std::shared_ptr<CompanionRun> unpacking = CompanionRun::Start(launch.program, launch.arguments);
+    if (unpacking == nullptr) {
         dialogs_.ShowMessage("Could not start pkunzip", "Error!");
     }
-    ShowUnpackedFiles();
+    ShowUnpackedFiles(std::move(unpacking));
 }
 
 // A file chosen there is the ROM: the chooser closes too.
-void Form2::ShowUnpackedFiles() {
-    Form8 contents(host_, dialogs_, this);
+void Form2::ShowUnpackedFiles(std::shared_ptr<CompanionRun> unpacking) {
+    Form8 contents(host_, dialogs_, this, std::move(unpacking));
     if (contents.exec() == QDialog::Accepted) {
         accept();
     }

@@ -3,7 +3,10 @@
 #include "locator_window.h"
 #include "rom_list.h"
 
+#include <memory>
 #include <string>
+
+class CompanionRun;
 
 class QPushButton;
 class UserDialogs;
@@ -62,7 +65,7 @@ private:
     void Command5Click();
     // A double-click on a zip archive: unpack it and show its files.
     void UnpackZip();
-    void ShowUnpackedFiles();
+    void ShowUnpackedFiles(std::shared_ptr<CompanionRun> unpacking = nullptr);
 
     RomChooserHost& host_;
     UserDialogs& dialogs_;

@@ -1,11 +1,13 @@
 #include "form8.h"
 
+#include "companion_run.h"
 #include "drives.h"
 #include "form2.h"
 #include "path_text.h"
 #include "short_path.h"
 #include "twips.h"
 #include "unzip_folder.h"
+#include "user_dialogs.h"
 #include "zip_handover.h"
 
 #include <QGuiApplication>
@@ -26,8 +28,9 @@ QPushButton* Button(const char* name, const char* caption, int left, QWidget* pa
 
 }  // namespace
 
-Form8::Form8(RomChooserHost& host, UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), host_(host), dialogs_(dialogs) {
+Form8::Form8(RomChooserHost& host, UserDialogs& dialogs, QWidget* parent,
+             std::shared_ptr<CompanionRun> unpacking)
+    : QDialog(parent), host_(host), dialogs_(dialogs), unpacking_(std::move(unpacking)) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Choose what file to open..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -36,6 +39,16 @@ Form8::Form8(RomChooserHost& host, UserDialogs& dialogs, QWidget* parent)
     CreateWidgets();
     ConnectWidgets();
     FormLoad();
+    if (unpacking_ != nullptr) {
+        unpacking_->OnEnd([this] { UnpackingEnded(); });
+    }
+}
+
+// The unpacking goes on without the window.
+Form8::~Form8() {
+    if (unpacking_ != nullptr) {
+        unpacking_->OnEnd(nullptr);
+    }
 }
 
 void Form8::CreateWidgets() {
@@ -89,6 +102,14 @@ void Form8::FillFileList() {
     }
     for (const std::string& name : FilesMatching(folder_, "")) {
         SetItemPath(new QListWidgetItem(File1), name);
+    }
+}
+
+void Form8::UnpackingEnded() {
+    FillFileList();
+    const std::string failure = UnzipFailureText(unpacking_->ExitCode(), unpacking_->Messages());
+    if (!failure.empty()) {
+        dialogs_.ShowMessage(failure, "Error!");
     }
 }
 

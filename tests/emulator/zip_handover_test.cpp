@@ -41,6 +41,37 @@ TEST(ZipHandover, CommandLineTextAndArgumentsMadeTogether) {
     EXPECT_EQ(BuildUnzipLaunch("pkunzip", "", "/u").commandLine, "pkunzip  /u -o");
 }
 
+TEST(ZipHandover, FailureTextIsTheUnpackersOwnMessage) {
+    std::string many;
+    for (int i = 1; i <= 30; ++i) {
+        many += "pkunzip: refused ../" + std::to_string(i) + ".smc: name contains \"..\"\n";
+    }
+    many += "pkunzip: nothing unpacked\n";
+    std::string shortened;
+    for (int i = 1; i <= 10; ++i) {
+        shortened += "pkunzip: refused ../" + std::to_string(i) + ".smc: name contains \"..\"\n";
+    }
+    shortened += "(20 more lines)\npkunzip: nothing unpacked";
+    const struct {
+        int exitCode;
+        std::string messages;
+        std::string text;
+    } cases[] = {
+        {0, "", ""},
+        {0, "pkunzip: a warning\n", ""},
+        {1, "pkunzip: /r/g.zip holds GAME.SMC twice\npkunzip: nothing unpacked\n",
+         "pkunzip: /r/g.zip holds GAME.SMC twice\npkunzip: nothing unpacked"},
+        {1, "\r\n\npkunzip: cut", "pkunzip: cut"},
+        {1, "", "pkunzip failed with exit code 1"},
+        {127, "\n", "pkunzip failed with exit code 127"},
+        {-1, "", "pkunzip was stopped before it ended"},
+        {1, many, shortened},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnzipFailureText(c.exitCode, c.messages), c.text) << c.messages;
+    }
+}
+
 TEST(ZipHandover, AcceptedFileKeepsItsExtension) {
     const UnpackedFileChoice c = AcceptUnpackedFile("/home/u/.cache/Quorvane", "GAME.SMC");
     EXPECT_EQ(c.fullPath, "/home/u/.cache/Quorvane/GAME.SMC");

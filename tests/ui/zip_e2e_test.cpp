@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <zip.h>
@@ -82,13 +84,17 @@ private slots:
         roms_ = std::make_unique<TempFolder>();
         // Blanks and shell characters in the name reach the unpacker as one argument.
         archive_ = *roms_ / "my games; echo $(id).zip";
-        const std::vector<Member> members = {{"Sky Racer.smc", RomImage("SKY RACER")},
-                                             {"STARPILOT.SFC", RomImage("STAR PILOT")}};
+        // A ROM inside a folder of the archive is unpacked at the top, where it can be chosen.
+        const std::vector<Member> members = {
+            {"Sky Racer (USA)/Sky Racer.smc", RomImage("SKY RACER")},
+            {"STARPILOT.SFC", RomImage("STAR PILOT")}};
         QVERIFY(MakeArchive(archive_, members));
         path_ = qgetenv("PATH");
     }
     void cleanup() {
         qputenv("PATH", path_);
+        qunsetenv("QUORVANE_STANDIN_LOG");
+        qunsetenv("QUORVANE_STANDIN_RELEASE");
         cache_.reset();
         roms_.reset();
     }
@@ -104,17 +110,11 @@ private slots:
 
         QStringList refreshed;
         int seen = 0;
-        const std::string folder = folder_;
         WhenModal<Form8>(
             &chooser,
-            [&, folder](Form8* contents) {
-                // The unpacker runs on its own; wait (bounded) until both files are there.
-                for (int i = 0; i < 1000 && !(fs::exists(folder + "/Sky Racer.smc") &&
-                                              fs::exists(folder + "/STARPILOT.SFC"));
-                     ++i) {
-                    QTest::qWait(10);
-                }
-                Click(contents, "Command1");
+            [&](Form8* contents) {
+                // The unpacker runs on its own; the list is filled again when it ends.
+                Eventually([&] { return File1(contents)->count() == 2; });
                 refreshed = Rows(File1(contents));
                 if (!QTest::qWaitForWindowExposed(contents) ||
                     !ClickName(File1(contents), "Sky Racer.smc", true)) {
@@ -154,6 +154,95 @@ private slots:
         Click(&again, "Command1");
         QCOMPARE(File1(&again)->count(), 0);
         QVERIFY(fs::is_empty(folder_));
+    }
+
+    // The window shows what the unpacker says when it refuses an archive.
+    void refusedArchiveShowsTheUnpackersMessage() {
+        const std::string twice = *roms_ / "twice.zip";
+        QVERIFY(MakeArchive(
+            twice, {{"USA/GAME.SMC", RomImage("USA")}, {"Japan/game.smc", RomImage("JAPAN")}}));
+        fs::create_directories(folder_);
+        WriteFileBytes(folder_ + "/EARLIER.SMC", "rom");
+        MainWindow main(QUORVANE_PROGRAM_DIR);
+        QVERIFY(Show(*main.form));
+        main.form->Text2 = roms_->path();
+        Form2 chooser(*main.host, main.dialogs);
+        QVERIFY(Show(chooser));
+
+        QStringList listed;
+        bool toldInTheWindow = false;
+        int seen = 0;
+        WhenModal<Form8>(
+            &chooser,
+            [&](Form8* contents) {
+                toldInTheWindow = Eventually([&] { return !main.dialogs.messages.empty(); });
+                listed = Rows(File1(contents));
+                Click(contents, "Command2");
+            },
+            &seen);
+        QVERIFY(ClickName(File1(&chooser), "twice.zip", true));
+        QCOMPARE(seen, 1);
+        QVERIFY(toldInTheWindow);
+        QCOMPARE(main.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(main.dialogs.messages[0].text,
+                 "pkunzip: " + twice + " holds GAME.SMC twice\npkunzip: nothing unpacked");
+        QCOMPARE(main.dialogs.messages[0].title, std::string("Error!"));
+        QCOMPARE(listed, QStringList{QStringLiteral("EARLIER.SMC")});
+        QVERIFY(chooser.isVisible());
+    }
+
+    // An unpacker that takes its time never holds the window up; it is heard from when it
+    // ends, and reaped even when the window has gone by then.
+    void slowUnpackerNeverHoldsTheWindowUp() {
+        TempFolder programs;
+        fs::copy_file(QUORVANE_FAKE_UNZIP, programs / "pkunzip");
+        const std::string log = programs / "log";
+        const std::string release = programs / "release";
+        qputenv("QUORVANE_STANDIN_LOG", QByteArray::fromStdString(log));
+        qputenv("QUORVANE_STANDIN_RELEASE", QByteArray::fromStdString(release));
+        fs::create_directories(folder_);
+        WriteFileBytes(folder_ + "/EARLIER.SMC", "rom");
+        MainWindow main(programs.path());
+        QVERIFY(Show(*main.form));
+        main.form->Text2 = roms_->path();
+        Form2 chooser(*main.host, main.dialogs);
+        QVERIFY(Show(chooser));
+
+        // Open while it runs: the window answers; the message comes when it ends.
+        QStringList listed;
+        bool started = false;
+        bool told = false;
+        WhenModal<Form8>(&chooser, [&](Form8* contents) {
+            started = Eventually([&] { return fs::exists(log); });
+            Click(contents, "Command1");
+            listed = Rows(File1(contents));
+            const bool quiet = main.dialogs.messages.empty();
+            WriteFileBytes(release, "");
+            told = quiet && Eventually([&] { return !main.dialogs.messages.empty(); });
+            Click(contents, "Command2");
+        });
+        QVERIFY(ClickName(File1(&chooser), "my games; echo $(id).zip", true));
+        QVERIFY(started);
+        QCOMPARE(listed, QStringList{QStringLiteral("EARLIER.SMC")});
+        QVERIFY(told);
+        QCOMPARE(main.dialogs.messages[0].text, std::string("pkunzip: released after a long wait"));
+        QCOMPARE(ReadFileBytes(log).substr(0, archive_.size() + 1), archive_ + "\n");
+
+        // Closed before it ends: nothing is said, and the process does not stay a zombie.
+        fs::remove(log);
+        fs::remove(release);
+        main.dialogs.messages.clear();
+        WhenModal<Form8>(&chooser, [&](Form8* contents) {
+            started = Eventually([&] { return fs::exists(log); });
+            Click(contents, "Command2");
+        });
+        QVERIFY(ClickName(File1(&chooser), "my games; echo $(id).zip", true));
+        QVERIFY(started);
+        const std::string lines = ReadFileBytes(log);
+        const pid_t pid = std::stoi(lines.substr(lines.rfind('\n', lines.size() - 2) + 1));
+        WriteFileBytes(release, "");
+        QVERIFY(Eventually([pid] { return ::kill(pid, 0) != 0 && errno == ESRCH; }));
+        QVERIFY(main.dialogs.messages.empty());
     }
 
     void missingUnpackerLeavesTheProgramRunningWithAMessage() {
