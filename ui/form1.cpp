@@ -5,6 +5,7 @@
 #include "form1_parts.h"
 #include "form4.h"
 #include "form7.h"
+#include "list_box.h"
 #include "resource_picture.h"
 #include "settings.h"
 #include "twips.h"
@@ -15,14 +16,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QSlider>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -88,6 +91,11 @@ const QString kFullTitle =
 const QString kMinimisedTitle = QStringLiteral("Quorvane");
 // Label22's value once the window has been activated.
 const std::string kSoundsAllowed = "1";
+// List files up to this size are read while the window loads, as they always were: they
+// parse in well under a millisecond.
+constexpr qint64 kListFileReadAtOnce = 64 * 1024;
+// A window shown but not painted by then (minimised, say) fills its lists anyway.
+constexpr int kFillWithoutPaintMs = 250;
 
 // Colours are stored as the settings file writes them: blue * 65536 + green * 256 + red.
 QColor ColourFromStored(int colour) {
@@ -212,9 +220,10 @@ void Form1::ConnectWidgets() {
              Check14, Check15, Check16, Check17, Check18, Check19}) {
         control->installEventFilter(this);
     }
-    // Lists get their mouse presses on the viewport.
-    for (QListWidget* list : {fullpathname, longfile, header, List1, List2}) {
+    // Lists get their mouse presses on the viewport, their keys themselves.
+    for (ListBox* list : {fullpathname, longfile, header, List1, List2}) {
         list->viewport()->installEventFilter(this);
+        list->installEventFilter(this);
     }
     for (QLabel* clickable : {Label19, Label23, Label31, Picture2, Picture3, Picture4}) {
         clickable->installEventFilter(this);
@@ -228,6 +237,16 @@ void Form1::ConnectWidgets() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::KeyPress) &&
+        !ListsFilled()) {
+        for (const ListBox* list : {fullpathname, longfile, header, List1, List2}) {
+            if (watched == list || watched == list->viewport()) {
+                FillLists();  // the press acts on the whole list
+                break;
+            }
+        }
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseMove) {
         return QMainWindow::eventFilter(watched, event);
@@ -317,6 +336,60 @@ void Form1::showEvent(QShowEvent* event) {
 void Form1::closeEvent(QCloseEvent* event) {
     FormUnload();
     event->accept();
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (!painted_) {
+        painted_ = true;
+        if (!ListsFilled()) {
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, this, &Form1::FillLists);
+        }
+    }
+}
+
+void Form1::LoadListFile(ListFile list) {
+    const std::string& path =
+        list == ListFile::kPlaylist ? locations_.playlistPath : locations_.romListPath;
+    if (pendingLoads_.empty() &&
+        QFileInfo(QFile::decodeName(path.c_str())).size() <= kListFileReadAtOnce) {
+        LoadListFileNow(list);
+        return;
+    }
+    if (pendingLoads_.empty()) {
+        QTimer::singleShot(0, this, &Form1::FillListsOnceShown);
+    }
+    pendingLoads_.push_back(list);
+}
+
+void Form1::LoadListFileNow(ListFile list) {
+    if (list == ListFile::kPlaylist) {
+        LoadPlaylistIntoLists();
+    } else {
+        LoadRomListIntoLists();
+    }
+}
+
+void Form1::FillListsOnceShown() {
+    if (isVisible() && !painted_) {
+        // The first paint fills them; this only covers a window that is never painted.
+        QTimer::singleShot(kFillWithoutPaintMs, this, &Form1::FillLists);
+        return;
+    }
+    FillLists();
+}
+
+void Form1::FillLists() {
+    if (pendingLoads_.empty()) {
+        return;
+    }
+    const std::vector<ListFile> loads = std::move(pendingLoads_);
+    pendingLoads_.clear();
+    for (const ListFile list : loads) {
+        LoadListFileNow(list);
+    }
+    emit ListsLoaded();
 }
 
 void Form1::SetMenuPictures() {

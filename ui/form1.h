@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class OptionCheckBox;
 class QAction;
@@ -17,12 +18,14 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class ListBox;
 class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTimer;
+class RomListModel;
 class TabControl;
 class UserDialogs;
 struct RomEntry;
@@ -54,6 +57,11 @@ public:
 
     // ---- shell (form1.cpp)
     void FormLoad();
+    // A large list file is read after the window's first paint; until then its list is
+    // empty. Fills the lists still waiting for their files now. Every handler that uses a
+    // list calls it first, so that it acts on the whole list.
+    void FillLists();
+    bool ListsFilled() const { return pendingLoads_.empty(); }
     void FormActivate();
     void FormResize();
     void FormUnload();
@@ -120,14 +128,11 @@ public:
     void Option5Click();
     void Option6Click();
     void Option7Click();
-    // "Add" the chosen ROM, "Clear" the list, "DEL" its selected entry; a click in one of
-    // the three lists selects the same row in the other two.
+    // "Add" the chosen ROM, "Clear" the list, "DEL" its selected entry. A click in one of
+    // the three lists selects the same row in all three: they share one selection.
     void Command13Click();
     void Command4Click();
     void Command9Click();
-    void fullpathnameClick();
-    void longfileClick();
-    void headerClick();
     // Reads the ROM list file into the three lists and sets Label28.
     void LoadRomListIntoLists();
     // Appends an entry to the three lists and to the ROM list file.
@@ -153,8 +158,6 @@ public:
     void Command7Click();
     void Command8Click();
     void Command11Click();
-    void List1Click();
-    void List2Click();
     void List1DblClick();
     void List2DblClick();
     void Label31Click();
@@ -166,7 +169,7 @@ public:
     void Text11Change();
     void Timer2Timer();
     void Timer3Timer();
-    // Reads the playlist file into List1 and List2.
+    // Reads the playlist file into List1 and List2 and sets Label10.
     void LoadPlaylistIntoLists();
     // Sets the play-time numbers and Label9 from Text10 and Text11.
     void RecomputePlayTime();
@@ -242,9 +245,9 @@ public:
     QLineEdit* Text3 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command1 = nullptr;
-    QListWidget* fullpathname = nullptr;
-    QListWidget* longfile = nullptr;
-    QListWidget* header = nullptr;
+    ListBox* fullpathname = nullptr;
+    ListBox* longfile = nullptr;
+    ListBox* header = nullptr;
     QGroupBox* Frame2 = nullptr;
     QRadioButton* Option5 = nullptr;
     QRadioButton* Option6 = nullptr;
@@ -270,8 +273,8 @@ public:
     OptionCheckBox* Check27 = nullptr;  // "Song lengths from tags" for the timed run
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
-    QListWidget* List1 = nullptr;
-    QListWidget* List2 = nullptr;
+    ListBox* List1 = nullptr;
+    ListBox* List2 = nullptr;
     QFrame* Picture1 = nullptr;
     QLabel* Label16 = nullptr;
     QLabel* Label17 = nullptr;
@@ -338,12 +341,15 @@ public:
 signals:
     // After the settings are saved on close: the program ends.
     void Unloaded();
+    // Both lists hold their files' entries: sent once, when the last waiting list is filled.
+    void ListsLoaded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void CreateWidgets();
@@ -364,6 +370,12 @@ private:
     void ApplyFrameSkipEnabling();
     void ApplyGammaEnabling();
     void SelectVideoMode(int index);
+    // The restore's list loads: a small file at once, a large one after the first paint,
+    // always in the order asked.
+    enum class ListFile { kPlaylist, kRomList };
+    void LoadListFile(ListFile list);
+    void LoadListFileNow(ListFile list);
+    void FillListsOnceShown();
 
     // Settings (form1_settings.cpp).
     // False when the file holds no settings to restore (the first run).
@@ -378,5 +390,8 @@ private:
     // those changes make no click sound.
     int quietChanges_ = 0;
     std::string file1Folder_;  // the folder whose bitmaps File1 lists
+    RomListModel* romListModel_ = nullptr;
+    std::vector<ListFile> pendingLoads_;
+    bool painted_ = false;
     std::unique_ptr<PlayerTabState, PlayerTabStateDeleter> playerTab_;
 };

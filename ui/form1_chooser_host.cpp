@@ -25,11 +25,14 @@ void Form1ChooserHost::SetText13(const std::string& longName) {
     window_.Text13 = longName;
 }
 
+// The count is the ROM list's: the list is filled before it is read or set.
 std::string Form1ChooserHost::Label28() const {
+    window_.FillLists();
     return window_.Label28;
 }
 
 void Form1ChooserHost::SetLabel28(const std::string& count) {
+    window_.FillLists();
     window_.Label28 = count;
 }
 

@@ -5,6 +5,7 @@
 #include "form1_parts.h"
 #include "form5.h"
 #include "form6.h"
+#include "list_box.h"
 #include "path_text.h"
 #include "play_timer.h"
 #include "player_command.h"
@@ -17,9 +18,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -29,7 +30,7 @@ using namespace form1;
 // The running player, the playlist as its file holds it, and the timed run.
 struct PlayerTabState {
     PlayerProcess player;
-    Playlist playlist;
+    PlaylistModel* playlist = nullptr;  // owned by the window
     TimedRun timedRun;
 };
 
@@ -56,8 +57,10 @@ QLabel* MakePictureButton(QWidget* parent, const char* name, const QString& reso
     return picture;
 }
 
-QListWidget* MakePlaylist(QWidget* parent, const char* name) {
-    auto* list = Place(new QListWidget(parent), name, 840, 2460, 4335, 2415);
+ListBox* MakePlaylist(QWidget* parent, const char* name, PlaylistModel* model, int column,
+                      QItemSelectionModel* selection) {
+    auto* list = Place(new ListBox(parent), name, 840, 2460, 4335, 2415);
+    list->Show(model, column, selection);
     SetColours(list, Qt::black, Qt::white);
     return list;
 }
@@ -65,38 +68,6 @@ QListWidget* MakePlaylist(QWidget* parent, const char* name) {
 QLineEdit* MakeField(QWidget* parent, const char* name, const QString& text, int left, int top,
                      int width, int height) {
     return Place(new QLineEdit(text, parent), name, left, top, width, height);
-}
-
-// The row selected in a playlist box, -1 for none.
-int SelectedRow(const QListWidget* list) {
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-// Selecting the row a list already has changes nothing, so the two lists' handlers that
-// keep each other in step end there.
-void SelectRow(QListWidget* list, int row) {
-    if (SelectedRow(list) == row) {
-        return;
-    }
-    if (row < 0 || row >= list->count()) {
-        list->clearSelection();
-    } else {
-        list->setCurrentRow(row);
-    }
-}
-
-// Both lists afresh from the playlist, nothing selected.
-void ShowPlaylist(Form1& form, const Playlist& playlist) {
-    for (QListWidget* list : {form.List1, form.List2}) {
-        list->clear();
-    }
-    for (const std::string& path : playlist.paths) {
-        SetItemPath(new QListWidgetItem(form.List1), path);
-    }
-    for (const std::string& name : playlist.names) {
-        SetItemPath(new QListWidgetItem(form.List2), name);
-    }
 }
 
 void KeepTimerRunning(QTimer* timer, bool running) {
@@ -134,7 +105,7 @@ public:
     bool LoopOn() const override { return LoopIsOn(form_.LoopColour()); }
     // Selecting the entry in the names list selects it in the paths list as well.
     void PlayEntry(std::size_t index) override {
-        SelectRow(form_.List2, static_cast<int>(index));
+        form_.List2->SelectRow(static_cast<int>(index));
         form_.LaunchPlayer(PlayMode::Captured);
     }
     void StopPlayer() override { form_.SendPlayerKeys(std::string(kNextSongKeys)); }
@@ -154,7 +125,8 @@ private:
 
 // One step of the timed run, then its state in the window.
 void StepTimedRun(Form1& form, PlayerTabState& tab, void (TimedRun::*step)(TimedRunHost&)) {
-    PlaylistRunHost host(form, tab.playlist);
+    form.FillLists();
+    PlaylistRunHost host(form, tab.playlist->Entries());
     (tab.timedRun.*step)(host);
     ShowTimedRun(form, tab.timedRun);
 }
@@ -209,14 +181,16 @@ void Form1::CreatePlayerTab(QWidget* surface) {
     Label12 =
         Place(new QLabel(QStringLiteral("Label12"), surface), "Label12", 840, 2460, 4335, 2415);
     SetColours(Label12, Qt::black, Qt::black);
-    List2 = MakePlaylist(surface, "List2");
-    List1 = MakePlaylist(surface, "List1");
+    playerTab_->playlist = new PlaylistModel(this);
+    auto* selection = new QItemSelectionModel(playerTab_->playlist, this);
+    List2 = MakePlaylist(surface, "List2", playerTab_->playlist, PlaylistModel::kName, selection);
+    List1 = MakePlaylist(surface, "List1", playerTab_->playlist, PlaylistModel::kPath, selection);
     List1->hide();
+    playerTab_->playlist->SetShownColumn(PlaylistModel::kName);
     // List2 shows names in three columns, as the ROM list does.
     List2->setFlow(QListView::TopToBottom);
     List2->setWrapping(true);
     List2->setResizeMode(QListView::Adjust);
-    List2->setUniformItemSizes(true);
     List2->setGridSize(QSize((List2->width() - 4) / 3, List2->fontMetrics().height() + 2));
 
     Picture1 = Place(new QFrame(surface), "Picture1", 840, 2160, 4335, 300);
@@ -305,10 +279,8 @@ void Form1::ConnectPlayerTab() {
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7Click);
     connect(Command8, &QPushButton::clicked, this, &Form1::Command8Click);
     connect(Command11, &QPushButton::clicked, this, &Form1::Command11Click);
-    connect(List1, &QListWidget::itemSelectionChanged, this, &Form1::List1Click);
-    connect(List2, &QListWidget::itemSelectionChanged, this, &Form1::List2Click);
-    connect(List1, &QListWidget::itemDoubleClicked, this, &Form1::List1DblClick);
-    connect(List2, &QListWidget::itemDoubleClicked, this, &Form1::List2DblClick);
+    connect(List1, &QAbstractItemView::doubleClicked, this, &Form1::List1DblClick);
+    connect(List2, &QAbstractItemView::doubleClicked, this, &Form1::List2DblClick);
     connect(Text10, &QLineEdit::textChanged, this, &Form1::Text10Change);
     connect(Text11, &QLineEdit::textChanged, this, &Form1::Text11Change);
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2Timer);
@@ -332,11 +304,13 @@ void Form1::Check27Click() {
 }
 
 void Form1::Option3Click() {
+    playerTab_->playlist->SetShownColumn(PlaylistModel::kName);
     List1->hide();
     List2->show();
 }
 
 void Form1::Option4Click() {
+    playerTab_->playlist->SetShownColumn(PlaylistModel::kPath);
     List2->hide();
     List1->show();
 }
@@ -371,15 +345,12 @@ void Form1::Command10Click() {
     if (path == kNoSoundFileChosen) {
         return;
     }
-    const std::size_t before = playerTab_->playlist.paths.size();
-    playerTab_->playlist =
-        AddPlaylistEntry(Locations().playlistPath, std::move(playerTab_->playlist), path, Text8);
+    FillLists();
     // An entry that the file could not hold (an empty path) is not added.
-    if (playerTab_->playlist.paths.size() > before) {
-        SetItemPath(new QListWidgetItem(List1), playerTab_->playlist.paths.back());
-        SetItemPath(new QListWidgetItem(List2), playerTab_->playlist.names.back());
-    }
-    Label10 = std::to_string(playerTab_->playlist.nextKey);
+    playerTab_->playlist->Append([&](Playlist list) {
+        return AddPlaylistEntry(Locations().playlistPath, std::move(list), path, Text8);
+    });
+    Label10 = std::to_string(playerTab_->playlist->Entries().nextKey);
 }
 
 void Form1::Command7Click() {
@@ -396,21 +367,11 @@ void Form1::Command11Click() {
     StepTimedRun(*this, *playerTab_, &TimedRun::PlayNextEntry);
 }
 
-// The two lists share one selection.
-void Form1::List1Click() {
-    SelectRow(List2, SelectedRow(List1));
-}
-
-void Form1::List2Click() {
-    SelectRow(List1, SelectedRow(List2));
-}
-
 void Form1::List1DblClick() {
     LaunchPlayer(PlayMode::Captured);
 }
 
 void Form1::List2DblClick() {
-    List2Click();
     LaunchPlayer(PlayMode::Captured);
 }
 
@@ -425,8 +386,8 @@ void Form1::Label23Click() {
 }
 
 void Form1::Picture2Click() {
-    playerTab_->playlist = ClearPlaylist(Locations().playlistPath);
-    ShowPlaylist(*this, playerTab_->playlist);
+    FillLists();
+    playerTab_->playlist->Replace(ClearPlaylist(Locations().playlistPath));
     Label10 = "0";
 }
 
@@ -455,20 +416,23 @@ void Form1::Timer3Timer() {
 }
 
 void Form1::MnudelClick() {
-    const int row = SelectedRow(List1);
+    FillLists();
+    const int row = List1->SelectedRow();
     if (row < 0) {
         return;
     }
-    playerTab_->playlist = DeletePlaylistEntry(
-        Locations().playlistPath, std::move(playerTab_->playlist), static_cast<std::size_t>(row));
-    ShowPlaylist(*this, playerTab_->playlist);
-    Label10 = std::to_string(playerTab_->playlist.nextKey);
+    // Nothing is selected afterwards, as before the row was chosen.
+    List1->selectionModel()->clear();
+    playerTab_->playlist->RemoveRow(static_cast<std::size_t>(row), [&](Playlist list) {
+        return DeletePlaylistEntry(Locations().playlistPath, std::move(list),
+                                   static_cast<std::size_t>(row));
+    });
+    Label10 = std::to_string(playerTab_->playlist->Entries().nextKey);
 }
 
 void Form1::LoadPlaylistIntoLists() {
-    playerTab_->playlist = LoadPlaylist(Locations().playlistPath);
-    ShowPlaylist(*this, playerTab_->playlist);
-    Label10 = std::to_string(playerTab_->playlist.nextKey);
+    playerTab_->playlist->Replace(LoadPlaylist(Locations().playlistPath));
+    Label10 = std::to_string(playerTab_->playlist->Entries().nextKey);
 }
 
 void Form1::RecomputePlayTime() {
@@ -487,8 +451,12 @@ void Form1::LaunchPlayer(PlayMode mode) {
     std::string soundFile;
     if (mode == PlayMode::Direct) {
         soundFile = PathText(Text6);
-    } else if (const int row = SelectedRow(List1); row >= 0) {
-        soundFile = ItemPath(List1->item(row));
+    } else {
+        FillLists();
+        const std::vector<std::string>& paths = playerTab_->playlist->Entries().paths;
+        if (const int row = List1->SelectedRow(); row >= 0 && std::size_t(row) < paths.size()) {
+            soundFile = paths[static_cast<std::size_t>(row)];
+        }
     }
 
     PlayerProcess& player = playerTab_->player;

@@ -2,40 +2,40 @@
 
 #include "form1.h"
 #include "form1_parts.h"
+#include "list_box.h"
 #include "path_text.h"
 #include "rom_list.h"
 
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 
 #include <cstddef>
 #include <limits>
 #include <string>
-#include <vector>
 
 using namespace form1;
 
 namespace {
 
-QListWidget* MakeRomList(QWidget* parent, const char* name, int columns) {
-    auto* list = Place(new QListWidget(parent), name, 720, 3840, 4575, 1035);
+ListBox* MakeRomList(QWidget* parent, const char* name, RomListModel* model, int column,
+                     QItemSelectionModel* selection, int columns) {
+    auto* list = Place(new ListBox(parent), name, 720, 3840, 4575, 1035);
+    list->Show(model, column, selection);
     if (columns > 1) {
         // Entries run down the first column, then the next; the list scrolls sideways.
         list->setFlow(QListView::TopToBottom);
         list->setWrapping(true);
         list->setResizeMode(QListView::Adjust);
-        list->setUniformItemSizes(true);
         list->setGridSize(QSize((list->width() - 4) / columns, list->fontMetrics().height() + 2));
     }
     return list;
 }
 
 // The next index as a number; a text that is not one counts as the entries shown.
-std::size_t NextIndex(const Form1& window) {
+std::size_t NextIndex(const Form1& window, std::size_t shown) {
     const std::string& text = window.Label28;
     if (text.empty()) {
         return 0;
@@ -43,76 +43,26 @@ std::size_t NextIndex(const Form1& window) {
     std::size_t value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9' || value > (std::numeric_limits<std::size_t>::max() - 9) / 10) {
-            return static_cast<std::size_t>(window.fullpathname->count());
+            return shown;
         }
         value = value * 10 + static_cast<std::size_t>(c - '0');
     }
     return value;
 }
 
-std::vector<std::string> Entries(const QListWidget* list) {
-    std::vector<std::string> entries;
-    entries.reserve(static_cast<std::size_t>(list->count()));
-    for (int row = 0; row < list->count(); ++row) {
-        entries.push_back(ItemPath(list->item(row)));
-    }
-    return entries;
-}
-
-RomList ShownRomList(const Form1& window) {
-    RomList list;
-    list.fullPaths = Entries(window.fullpathname);
-    list.longNames = Entries(window.longfile);
-    list.titles = Entries(window.header);
-    list.nextIndex = NextIndex(window);
-    return list;
-}
-
-void Fill(QListWidget* list, const std::vector<std::string>& entries) {
-    const QSignalBlocker blocker(list);
-    list->clear();
-    for (const std::string& entry : entries) {
-        SetItemPath(new QListWidgetItem(list), entry);
-    }
-}
-
-void ShowRomList(Form1& window, const RomList& list) {
-    Fill(window.fullpathname, list.fullPaths);
-    Fill(window.longfile, list.longNames);
-    Fill(window.header, list.titles);
-    window.Label28 = std::to_string(list.nextIndex);
-}
-
-int SelectedRow(const QListWidget* list) {
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-// Puts the other lists on the clicked list's row (or on `row`), without their own click.
-void SelectSameRow(const QListWidget* clicked, std::initializer_list<QListWidget*> others,
-                   int row = -1) {
-    if (clicked != nullptr) {
-        row = SelectedRow(clicked);
-    }
-    if (row < 0) {
-        return;
-    }
-    for (QListWidget* list : others) {
-        if (row < list->count()) {
-            const QSignalBlocker blocker(list);
-            list->setCurrentRow(row);
-        }
-    }
-}
-
 }  // namespace
 
 void Form1::CreateRomListControls(QWidget* surface) {
-    header = MakeRomList(surface, "header", 3);
-    longfile = MakeRomList(surface, "longfile", 3);
-    fullpathname = MakeRomList(surface, "fullpathname", 1);
+    romListModel_ = new RomListModel(this);
+    auto* selection = new QItemSelectionModel(romListModel_, this);
+    header = MakeRomList(surface, "header", romListModel_, RomListModel::kTitle, selection, 3);
+    longfile =
+        MakeRomList(surface, "longfile", romListModel_, RomListModel::kLongName, selection, 3);
+    fullpathname =
+        MakeRomList(surface, "fullpathname", romListModel_, RomListModel::kFullPath, selection, 1);
     longfile->hide();
     fullpathname->hide();
+    romListModel_->SetShownColumn(RomListModel::kTitle);
 
     Frame2 = Caption(Place(new QGroupBox(surface), "Frame2", 5400, 2880, 1935, 1095),
                      QStringLiteral("Display"));
@@ -149,12 +99,10 @@ void Form1::ConnectRomListControls() {
     connect(Command13, &QPushButton::clicked, this, &Form1::Command13Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4Click);
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9Click);
-    connect(fullpathname, &QListWidget::itemSelectionChanged, this, &Form1::fullpathnameClick);
-    connect(longfile, &QListWidget::itemSelectionChanged, this, &Form1::longfileClick);
-    connect(header, &QListWidget::itemSelectionChanged, this, &Form1::headerClick);
 }
 
 void Form1::Option5Click() {
+    romListModel_->SetShownColumn(RomListModel::kFullPath);
     fullpathname->show();
     longfile->hide();
     header->hide();
@@ -162,6 +110,7 @@ void Form1::Option5Click() {
 }
 
 void Form1::Option6Click() {
+    romListModel_->SetShownColumn(RomListModel::kLongName);
     fullpathname->hide();
     longfile->show();
     header->hide();
@@ -169,6 +118,7 @@ void Form1::Option6Click() {
 }
 
 void Form1::Option7Click() {
+    romListModel_->SetShownColumn(RomListModel::kTitle);
     fullpathname->hide();
     longfile->hide();
     header->show();
@@ -182,7 +132,9 @@ void Form1::Command13Click() {
 
 // "Clear": at once, without asking.
 void Form1::Command4Click() {
-    ShowRomList(*this, ClearRomList(locations_.romListPath));
+    FillLists();
+    romListModel_->Replace(ClearRomList(locations_.romListPath));
+    Label28 = std::to_string(romListModel_->Entries().nextIndex);
 }
 
 // "DEL" is the right-click menu's "Delete".
@@ -190,37 +142,34 @@ void Form1::Command9Click() {
     Mnudel2Click();
 }
 
-void Form1::fullpathnameClick() {
-    SelectSameRow(fullpathname, {longfile, header});
-}
-
-void Form1::longfileClick() {
-    SelectSameRow(longfile, {fullpathname, header});
-}
-
-void Form1::headerClick() {
-    SelectSameRow(header, {fullpathname, longfile});
-}
-
 // Acts on the row selected before the right click, which leaves the selection alone.
 void Form1::Mnudel2Click() {
-    const int row = SelectedRow(fullpathname);
-    if (row < 0 || SelectedRow(longfile) != row || SelectedRow(header) != row) {
+    FillLists();
+    const int row = header->SelectedRow();
+    if (row < 0) {
         return;
     }
-    ShowRomList(*this, DeleteRomEntry(locations_.romListPath, ShownRomList(*this),
-                                      static_cast<std::size_t>(row)));
+    // Nothing is selected afterwards, as before the row was chosen.
+    header->selectionModel()->clear();
+    romListModel_->RemoveRow(static_cast<std::size_t>(row), [&](RomList list) {
+        list.nextIndex = NextIndex(*this, list.fullPaths.size());
+        return DeleteRomEntry(locations_.romListPath, std::move(list),
+                              static_cast<std::size_t>(row));
+    });
+    Label28 = std::to_string(romListModel_->Entries().nextIndex);
 }
 
 void Form1::LoadRomListIntoLists() {
-    ShowRomList(*this, LoadRomList(locations_.romListPath));
+    romListModel_->Replace(LoadRomList(locations_.romListPath));
+    Label28 = std::to_string(romListModel_->Entries().nextIndex);
 }
 
+// An added entry leaves the selected row where it was.
 void Form1::AddToRomList(const RomEntry& entry) {
-    const int row = SelectedRow(fullpathname);
-    ShowRomList(*this, AddRomEntry(locations_.romListPath, ShownRomList(*this), entry));
-    // An added entry leaves the selected row where it was.
-    if (row >= 0) {
-        SelectSameRow(nullptr, {fullpathname, longfile, header}, row);
-    }
+    FillLists();
+    romListModel_->Append([&](RomList list) {
+        list.nextIndex = NextIndex(*this, list.fullPaths.size());
+        return AddRomEntry(locations_.romListPath, std::move(list), entry);
+    });
+    Label28 = std::to_string(romListModel_->Entries().nextIndex);
 }

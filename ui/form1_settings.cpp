@@ -69,14 +69,14 @@ bool Form1::RestoreSettings() {
     // 5: both guards; the two lists are loaded exactly once either way.
     Label2 = read("1");
     if (Label2.empty()) {
-        LoadPlaylistIntoLists();
-        LoadRomListIntoLists();
+        LoadListFile(ListFile::kPlaylist);
+        LoadListFile(ListFile::kRomList);
         return false;
     }
     Label5 = read("SPC1");
     if (Label5.empty()) {
-        LoadPlaylistIntoLists();
-        LoadRomListIntoLists();
+        LoadListFile(ListFile::kPlaylist);
+        LoadListFile(ListFile::kRomList);
         return false;
     }
 
@@ -107,7 +107,7 @@ bool Form1::RestoreSettings() {
     Text2 = read("SavedDir");
     SetPathText(Text3, TextOr(read("ZsnesDir"), kNoEmulatorChosen));
     // 12
-    LoadPlaylistIntoLists();
+    LoadListFile(ListFile::kPlaylist);
     // 13
     RestoreTick(Check1, read("1"));
     RestoreTick(Check2, read("2"));
@@ -172,7 +172,7 @@ bool Form1::RestoreSettings() {
     RestoreSlider(Slider2, read("Slider2"));
     RestoreSlider(Slider3, read("Slider3"));
     // 22
-    LoadRomListIntoLists();
+    LoadListFile(ListFile::kRomList);
     // 23
     ApplyGammaEnabling();
     RestoreTick(Check27, read(kSongLengthsKey.data()));

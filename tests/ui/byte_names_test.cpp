@@ -61,6 +61,16 @@ int RowOf(const QListWidget* list, const std::string& bytes) {
     return -1;
 }
 
+int RowOf(const ListBox* list, const std::string& bytes) {
+    for (int row = 0; row < list->count(); ++row) {
+        const QModelIndex index = list->model()->index(row, list->modelColumn());
+        if (index.data(TextColumnsModel::kBytesRole).toByteArray().toStdString() == bytes) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 std::string Field(const Form1& form, const char* name) {
     return PathText(form.findChild<QLineEdit*>(QString::fromLatin1(name)));
 }
@@ -219,7 +229,7 @@ private slots:
         QCOMPARE(RowOf(again.fullpathname, fromArchive), 1);
         QCOMPARE(RowOf(again.longfile, n), 0);
         // A delete rewrites the ROM list from the rows shown: the other entry stays whole.
-        again.fullpathname->setCurrentRow(0);
+        again.fullpathname->SelectRow(0);
         fixture.Find<QPushButton>("Command9")->click();
         QCOMPARE(RowOf(again.fullpathname, fromArchive), 0);
         QVERIFY(Contains(ReadFileBytes(fixture.locations.romListPath), fromArchive));

@@ -5,6 +5,7 @@
 #include "file_locations.h"
 #include "form1.h"
 #include "form1_controls.h"
+#include "list_box.h"
 #include "recording_dialogs.h"
 #include "temp_folder.h"
 #include "twips.h"

@@ -114,7 +114,7 @@ QStringList Snapshot(const Form1& form) {
     for (const QLineEdit* field : form.findChildren<QLineEdit*>()) {
         lines << field->objectName() + QLatin1Char(' ') + field->text();
     }
-    for (const QListWidget* list : form.findChildren<QListWidget*>()) {
+    for (const QAbstractItemView* list : form.findChildren<QAbstractItemView*>()) {
         lines << list->objectName() + flags(list);
     }
     lines << QStringLiteral("loop %1").arg(form.LoopColour())

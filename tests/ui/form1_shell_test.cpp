@@ -2,6 +2,9 @@
 // menus, click sounds, minimising and quitting.
 
 #include "form1_fixture.h"
+#include "list_clicks.h"
+#include "playlist.h"
+#include "rom_list.h"
 #include "twips.h"
 
 #include <QAbstractButton>
@@ -373,6 +376,10 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, menu);
         Form1Fixture fixture;
+        AddRomEntry(fixture.locations.romListPath, {}, {"/roms/FIRST.SMC", "first", "first"});
+        AddPlaylistEntry(fixture.locations.playlistPath,
+                         AddPlaylistEntry(fixture.locations.playlistPath, {}, "/a/1.spc", "first"),
+                         "/a/2.spc", "second");
         Form1& form = fixture.Open();
         form.Check11->click();  // enables Stereo and 8 bit sound
         form.Option4->setChecked(name == QStringLiteral("List1"));
@@ -386,10 +393,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         QWidget* control = form.findChild<QWidget*>(name);
-        auto* list = qobject_cast<QListWidget*>(control);
+        auto* list = qobject_cast<QAbstractItemView*>(control);
+        if (auto* files = qobject_cast<QListWidget*>(control)) {
+            files->addItems({QStringLiteral("first"), QStringLiteral("second")});
+        }
+        if (auto* box = qobject_cast<ListBox*>(control)) {
+            box->SelectRow(0);
+        } else if (list != nullptr) {
+            list->setCurrentIndex(list->model()->index(0, 0));
+        }
         if (list != nullptr) {
-            list->addItems({QStringLiteral("first"), QStringLiteral("second")});
-            list->setCurrentRow(0);
             control = list->viewport();
         }
         auto* box = qobject_cast<OptionCheckBox*>(control);
@@ -404,7 +417,7 @@ private slots:
             QCOMPARE(box->Value(), before);
         }
         if (list != nullptr) {
-            QCOMPARE(list->currentRow(), 0);  // the right button leaves the selection
+            QCOMPARE(SelectedRow(list), 0);  // the right button leaves the selection
         }
     }
 

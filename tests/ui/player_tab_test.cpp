@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,21 +40,16 @@ Strings Lines(const std::string& text) {
     return lines;
 }
 
-Strings Items(const QListWidget* list) {
+Strings Items(const QAbstractItemView* list) {
     Strings items;
-    for (int row = 0; row < list->count(); ++row) {
-        items.push_back(list->item(row)->text().toStdString());
+    for (const QString& row : Rows(list)) {
+        items.push_back(row.toStdString());
     }
     return items;
 }
 
-int Selected(const QListWidget* list) {
-    const QList<QListWidgetItem*> items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
-}
-
-QPoint RowCentre(QListWidget* list, int row) {
-    return list->visualItemRect(list->item(row)).center();
+int Selected(const QAbstractItemView* list) {
+    return SelectedRow(list);
 }
 
 // The temporary output files in a folder.

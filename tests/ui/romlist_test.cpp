@@ -45,14 +45,15 @@ void WriteRomList(const std::string& file, const std::vector<RomEntry>& entries)
 // What the three lists show, row by row.
 std::vector<RomEntry> Shown(const Form1& form) {
     std::vector<RomEntry> rows;
-    const int count = form.fullpathname->count();
-    if (form.longfile->count() != count || form.header->count() != count) {
+    const QStringList paths = Rows(form.fullpathname);
+    const QStringList longNames = Rows(form.longfile);
+    const QStringList titles = Rows(form.header);
+    if (longNames.size() != paths.size() || titles.size() != paths.size()) {
         return {{"lists out of step", "", ""}};
     }
-    for (int row = 0; row < count; ++row) {
-        rows.push_back({form.fullpathname->item(row)->text().toStdString(),
-                        form.longfile->item(row)->text().toStdString(),
-                        form.header->item(row)->text().toStdString()});
+    for (qsizetype row = 0; row < paths.size(); ++row) {
+        rows.push_back(
+            {paths[row].toStdString(), longNames[row].toStdString(), titles[row].toStdString()});
     }
     return rows;
 }
@@ -64,15 +65,16 @@ std::vector<RomEntry> Without(std::vector<RomEntry> entries, std::size_t row) {
 
 std::vector<int> SelectedRows(const Form1& form) {
     std::vector<int> rows;
-    for (const QListWidget* list : {form.fullpathname, form.longfile, form.header}) {
-        const QList<QListWidgetItem*> selected = list->selectedItems();
-        rows.push_back(selected.isEmpty() ? -1 : list->row(selected.first()));
+    for (const QAbstractItemView* list : std::initializer_list<const QAbstractItemView*>{
+             form.fullpathname, form.longfile, form.header}) {
+        rows.push_back(SelectedRow(list));
     }
     return rows;
 }
 
-QListWidget* VisibleList(const Form1& form) {
-    for (QListWidget* list : {form.fullpathname, form.longfile, form.header}) {
+QAbstractItemView* VisibleList(const Form1& form) {
+    for (QAbstractItemView* list :
+         std::initializer_list<QAbstractItemView*>{form.fullpathname, form.longfile, form.header}) {
         if (!list->isHidden()) {
             return list;
         }
@@ -135,7 +137,7 @@ private slots:
             QVERIFY(option->isChecked());
             QCOMPARE(VisibleList(form)->objectName(), QString::fromLatin1(c.shown));
             QVERIFY(OptionSounds(form) > sounds);
-            QCOMPARE(VisibleList(form)->count(), 5);
+            QCOMPARE(Rows(VisibleList(form)).size(), 5);
             form.close();
             QCOMPARE(ReadIniValue(fixture.locations.settingsPath, "General", "RomDisplay"),
                      std::string(c.stored));
