@@ -2,12 +2,18 @@
 
 #include "user_folders.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <signal.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -19,6 +25,31 @@ namespace {
 constexpr off_t kMaxFileSize = off_t{64} * 1024 * 1024;
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kLineBreaks("\0\r\n", 3);
+// Between the file's name and the writer's process id in a temporary's name.
+constexpr std::string_view kTemporaryTag = ".quorvane-save.";
+
+SaveFault& Fault() {
+    static SaveFault fault;
+    return fault;
+}
+
+// The errno a test makes this step fail with; 0 when none.
+int InjectedFault(const std::string& path, SaveStep step) {
+    return Fault() ? Fault()(path, step) : 0;
+}
+
+bool Fail(int* error, int code) {
+    if (error != nullptr) {
+        *error = code;
+    }
+    return false;
+}
+
+// The errno of the call that just failed; a failure that set none still reads as one.
+int LastError() {
+    return errno != 0 ? errno : EIO;
+}
 
 std::string& FolderMadeOnFirstSave() {
     static std::string folder;
@@ -65,8 +96,11 @@ ParsedLine Classify(std::string_view line, bool firstLine) {
         line.remove_prefix(kByteOrderMark.size());
     }
     const std::string_view trimmed = Trim(line);
-    if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-        return {ParsedLine::kHeader, Trim(trimmed.substr(1, trimmed.size() - 2)), {}};
+    // "[Roms] ; my roms" and "[General]x" are headers too, named up to the last "]".
+    const std::size_t close = trimmed.rfind(']');
+    if (!trimmed.empty() && trimmed.front() == '[' && close != std::string_view::npos &&
+        close > 0) {
+        return {ParsedLine::kHeader, Trim(trimmed.substr(1, close - 1)), {}};
     }
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
@@ -76,7 +110,11 @@ ParsedLine Classify(std::string_view line, bool firstLine) {
     if (key.empty()) {
         return {};
     }
-    return {ParsedLine::kEntry, key, Trim(line.substr(equals + 1))};
+    // A NUL ends the value, as it ends a value that is written; the blanks before it go too,
+    // so a value reads the same before and after it is written back.
+    std::string_view value = line.substr(equals + 1);
+    value = value.substr(0, value.find('\0'));
+    return {ParsedLine::kEntry, key, Trim(value)};
 }
 
 // A name that can stand on one line and reads back as itself.
@@ -88,24 +126,38 @@ enum class FileState { kMissing, kRegular, kUnusable };
 
 struct FileText {
     FileState state = FileState::kUnusable;
+    int error = 0;  // why it is unusable
     std::string text;
 };
+
+int NotARegularFileError(mode_t mode) {
+    return S_ISDIR(mode) ? EISDIR : kNotARegularFile;
+}
 
 // Never blocks: a FIFO or a device is opened without waiting and then refused.
 FileText ReadWholeFile(const std::string& path) {
     FileText result;
     if (path.empty() || path.find('\0') != std::string::npos) {
+        result.error = ENOENT;
         return result;
     }
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
+        result.error = LastError();
         if (errno == ENOENT) {
             result.state = FileState::kMissing;
         }
         return result;
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize) {
+    if (fstat(fd, &info) != 0) {
+        result.error = LastError();
+    } else if (!S_ISREG(info.st_mode)) {
+        result.error = NotARegularFileError(info.st_mode);
+    } else if (info.st_size > kMaxFileSize) {
+        result.error = EFBIG;
+    }
+    if (result.error != 0) {
         close(fd);
         return result;
     }
@@ -118,6 +170,7 @@ FileText ReadWholeFile(const std::string& path) {
             continue;
         }
         if (got < 0 || static_cast<off_t>(text.size()) + got > kMaxFileSize) {
+            result.error = got < 0 ? LastError() : EFBIG;
             close(fd);
             return result;
         }
@@ -140,6 +193,9 @@ bool WriteAll(int fd, const std::string& text) {
             continue;
         }
         if (put <= 0) {
+            if (put == 0) {
+                errno = ENOSPC;
+            }
             return false;
         }
         done += static_cast<std::size_t>(put);
@@ -153,6 +209,67 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// The process id in a temporary's name after its prefix ("PID.XXXXXX"); none when the name
+// is not one of ours.
+std::optional<pid_t> TemporaryWriter(std::string_view rest) {
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string_view::npos || rest.size() - dot - 1 != 6 || dot > 9) {
+        return std::nullopt;
+    }
+    long pid = 0;
+    for (const char c : rest.substr(0, dot)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0 || pid > INT_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+bool ProcessIsAlive(pid_t pid) {
+    return kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporaries of one file that a killed save left in its folder. One is stale
+// when the process named in it is gone and no one holds its lock: a copy of the program in
+// another process-id space (a container on the same folder) still holds the lock it took.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const std::optional<pid_t> writer = TemporaryWriter(name.substr(prefix.size()));
+        if (!writer || ProcessIsAlive(*writer)) {
+            continue;
+        }
+        const int fd =
+            openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        // Only the very file that was locked goes, never one put in its place since.
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            unlinkat(dirFd, entry->d_name, 0);
+        }
+        close(fd);
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 std::string ReadIniValue(const std::string& path, const std::string& section,
@@ -162,18 +279,27 @@ std::string ReadIniValue(const std::string& path, const std::string& section,
     return value ? *value : defaultValue;
 }
 
-void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
-                   const std::string& value) {
+bool WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
+                   const std::string& value, int* error) {
     const std::string trimmed = TrimSpaces(path);
-    std::optional<IniDocument> document = IniDocument::LoadForChange(trimmed);
+    std::optional<IniDocument> document = IniDocument::LoadForChange(trimmed, error);
     if (!document) {
-        return;
+        return false;
     }
     const std::string before = document->ToText();
     document->Set(section, key, value);
-    if (document->ToText() != before) {
-        document->Save(trimmed);
+    return document->ToText() == before || document->Save(trimmed, error);
+}
+
+std::string StoredIniValue(const std::string& value) {
+    return std::string(Trim(std::string_view(value).substr(0, value.find_first_of(kLineBreaks))));
+}
+
+std::string SaveErrorText(int error) {
+    if (error == kNotARegularFile) {
+        return "Not a regular file";
     }
+    return std::strerror(error);
 }
 
 void MakeFolderOnFirstSave(std::string folder) {
@@ -202,24 +328,23 @@ std::optional<std::size_t> ParseIniCount(const std::optional<std::string>& text)
 
 IniDocument IniDocument::FromText(std::string text) {
     IniDocument document;
+    const char* const data = text.data();
+    const std::size_t size = text.size();
     std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t newline = text.find('\n', start);
-        if (newline == std::string::npos) {
-            std::string line = text.substr(start);
-            std::string end;
-            if (line.back() == '\r') {
-                line.pop_back();
-                end = "\r";
-            }
-            document.lines_.push_back(std::move(line));
-            document.ends_.push_back(std::move(end));
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && data[end] != '\n' && data[end] != '\r') {
+            ++end;
+        }
+        document.lines_.emplace_back(data + start, end - start);
+        if (end == size) {
+            document.ends_.emplace_back();
             break;
         }
-        const bool crlf = newline > start && text[newline - 1] == '\r';
-        document.lines_.push_back(text.substr(start, newline - start - (crlf ? 1 : 0)));
-        document.ends_.push_back(crlf ? "\r\n" : "\n");
-        start = newline + 1;
+        const std::size_t length =
+            data[end] == '\r' && end + 1 < size && data[end + 1] == '\n' ? 2 : 1;
+        document.ends_.emplace_back(data + end, length);
+        start = end + length;
     }
     return document;
 }
@@ -232,9 +357,10 @@ IniDocument IniDocument::Load(const std::string& path) {
     return FromText(std::move(file.text));
 }
 
-std::optional<IniDocument> IniDocument::LoadForChange(const std::string& path) {
+std::optional<IniDocument> IniDocument::LoadForChange(const std::string& path, int* error) {
     FileText file = ReadWholeFile(path);
     if (file.state == FileState::kUnusable) {
+        Fail(error, file.error);
         return std::nullopt;
     }
     return FromText(std::move(file.text));
@@ -265,11 +391,13 @@ void IniDocument::BuildIndex() const {
     }
     std::size_t crlf = 0;
     std::size_t lf = 0;
+    std::size_t cr = 0;
     for (const std::string& end : ends_) {
         crlf += end == "\r\n" ? 1 : 0;
         lf += end == "\n" ? 1 : 0;
+        cr += end == "\r" ? 1 : 0;
     }
-    lineEnd_ = crlf > lf ? "\r\n" : "\n";
+    lineEnd_ = cr > std::max(crlf, lf) ? "\r" : crlf > lf ? "\r\n" : "\n";
     indexed_ = true;
 }
 
@@ -292,6 +420,27 @@ std::optional<std::string> IniDocument::Value(const std::string& section,
     return std::string(Classify(lines_[entry->second], entry->second == 0).value);
 }
 
+std::vector<std::string> IniDocument::Keys(const std::string& section) const {
+    const std::string foldedSection = Fold(Trim(section));
+    BuildIndex();
+    const auto found = index_.find(foldedSection);
+    if (foldedSection.empty() || found == index_.end()) {
+        return {};
+    }
+    std::vector<std::size_t> lines;
+    lines.reserve(found->second.keys.size());
+    for (const auto& [foldedKey, line] : found->second.keys) {
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::vector<std::string> keys;
+    keys.reserve(lines.size());
+    for (const std::size_t line : lines) {
+        keys.emplace_back(Classify(lines_[line], line == 0).name);
+    }
+    return keys;
+}
+
 void IniDocument::Set(const std::string& section, const std::string& key,
                       const std::string& value) {
     const std::string_view sectionName = Trim(section);
@@ -301,14 +450,14 @@ void IniDocument::Set(const std::string& section, const std::string& key,
         keyName.front() == '[') {
         return;
     }
-    const std::string cut = value.substr(0, value.find_first_of(std::string_view("\0\r\n", 3)));
+    const std::string cut = value.substr(0, value.find_first_of(kLineBreaks));
     const std::string entryLine = std::string(keyName) + "=" + cut;
 
     BuildIndex();
     const auto found = index_.find(Fold(sectionName));
     if (found == index_.end()) {
         const std::string& end = lineEnd_;
-        if (!ends_.empty() && ends_.back() != "\n" && ends_.back() != "\r\n") {
+        if (!ends_.empty() && ends_.back().empty()) {
             ends_.back() = end;
         }
         lines_.push_back("[" + std::string(sectionName) + "]");
@@ -334,7 +483,7 @@ void IniDocument::Set(const std::string& section, const std::string& key,
     // A new key goes after the last non-blank line of its section.
     const std::size_t insertAt = found->second.end;
     const std::string& end = lineEnd_;
-    if (insertAt == lines_.size() && ends_.back() != "\n" && ends_.back() != "\r\n") {
+    if (insertAt == lines_.size() && ends_.back().empty()) {
         ends_.back() = end;
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), entryLine);
@@ -367,9 +516,9 @@ std::string IniDocument::ToText() const {
     return text;
 }
 
-bool IniDocument::Save(const std::string& path) const {
+bool IniDocument::Save(const std::string& path, int* error) const {
     if (path.empty() || path.find('\0') != std::string::npos) {
-        return false;
+        return Fail(error, ENOENT);
     }
     // Through a link the file it points to is replaced, and the link stays.
     std::string target = path;
@@ -379,21 +528,24 @@ bool IniDocument::Save(const std::string& path) const {
         if (S_ISLNK(old.st_mode)) {
             char* real = realpath(path.c_str(), nullptr);
             if (real == nullptr) {
-                return false;
+                return Fail(error, LastError());
             }
             target = real;
             std::free(real);
             if (stat(target.c_str(), &old) != 0) {
-                return false;
+                return Fail(error, LastError());
             }
         }
+        if (!S_ISREG(old.st_mode)) {
+            return Fail(error, NotARegularFileError(old.st_mode));
+        }
         // A file the user made read-only stays as it is.
-        if (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0) {
-            return false;
+        if (access(target.c_str(), W_OK) != 0) {
+            return Fail(error, LastError());
         }
         exists = true;
     } else if (errno != ENOENT) {
-        return false;
+        return Fail(error, LastError());
     }
 
     const std::size_t slash = target.rfind('/');
@@ -404,13 +556,22 @@ bool IniDocument::Save(const std::string& path) const {
     if (!FolderMadeOnFirstSave().empty() && folder == FolderMadeOnFirstSave()) {
         MakeFolderWithParents(folder);
     }
+    // The name says whose it is, so that the next save can tell a killed save's leftover from
+    // one that another copy of the program is writing.
+    const std::string prefix = "." + base.substr(0, 200) + std::string(kTemporaryTag);
     std::string temporary =
-        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." +
-        base.substr(0, 200) + ".XXXXXX";
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + prefix +
+        std::to_string(getpid()) + ".XXXXXX";
+    if (const int injected = InjectedFault(path, SaveStep::kCreate)) {
+        return Fail(error, injected);
+    }
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return Fail(error, LastError());
     }
+    // Held until the rename is done; the second descriptor keeps it past the checked close.
+    flock(fd, LOCK_EX | LOCK_NB);
+    const int lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     bool ok = true;
     if (exists) {
         if (old.st_uid != geteuid() || old.st_gid != getegid()) {
@@ -421,17 +582,37 @@ bool IniDocument::Save(const std::string& path) const {
     } else {
         ok = fchmod(fd, NewFileMode()) == 0;
     }
-    ok = ok && WriteAll(fd, ToText()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temporary.c_str(), target.c_str()) != 0) {
+    ok = ok && WriteAll(fd, ToText());
+    if (const int injected = ok ? InjectedFault(path, SaveStep::kWrite) : 0) {
+        errno = injected;
+        ok = false;
+    }
+    ok = ok && fsync(fd) == 0;
+    int failure = ok ? 0 : LastError();
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        failure = LastError();
+    }
+    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        failure = LastError();
+    }
+    if (!ok) {
         unlink(temporary.c_str());
-        return false;
+        if (lockFd >= 0) {
+            close(lockFd);
+        }
+        return Fail(error, failure);
     }
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         fsync(folderFd);
         close(folderFd);
     }
+    if (lockFd >= 0) {
+        close(lockFd);
+    }
+    RemoveStaleTemporaries(folder, prefix);
     return true;
 }
 
@@ -442,11 +623,22 @@ void SetNumberedValues(IniDocument& document, const std::string& section,
     }
 }
 
-void RemoveListFile(const std::string& path) {
+bool RemoveListFile(const std::string& path, int* error) {
     namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_type type = fs::symlink_status(path, error).type();
-    if (type == fs::file_type::regular || type == fs::file_type::symlink) {
-        fs::remove(path, error);
+    std::error_code status;
+    const fs::file_type type = fs::symlink_status(path, status).type();
+    if (type != fs::file_type::regular && type != fs::file_type::symlink) {
+        return true;
     }
+    if (const int injected = InjectedFault(path, SaveStep::kRemove)) {
+        return Fail(error, injected);
+    }
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return Fail(error, LastError());
+    }
+    return true;
+}
+
+void SetSaveFaultForTesting(SaveFault fault) {
+    Fault() = std::move(fault);
 }

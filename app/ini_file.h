@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -8,16 +9,32 @@
 
 // The settings file, the ROM list and the playlist are INI files: "[Section]" lines and
 // "key=value" lines. Sections and keys match without regard to letter case; where one
-// stands twice the first wins. Files with LF or CR LF line ends are read; new files use LF.
+// stands twice the first wins. They are read as the Windows profile routines read them, so
+// files edited by hand keep their meaning: LF, CR LF and a lone CR each end a line; a line
+// that starts with "[" and holds a "]" names the section up to its last "]" (text after it
+// is ignored); a value ends at its first NUL. New files use LF.
+
+// Why a save failed: an errno value, or this one for a name that is taken by something
+// other than a regular file (a pipe, a device).
+inline constexpr int kNotARegularFile = -1;
+
+// The reason for a failed save as the user reads it ("Read-only file system").
+std::string SaveErrorText(int error);
 
 // Reads one value; the default when the file, the section or the key is missing or the
 // file cannot be read. Leading and trailing blanks of the path are ignored.
 std::string ReadIniValue(const std::string& path, const std::string& section,
                          const std::string& key, const std::string& defaultValue = "");
 
-// Creates or updates one key and replaces the file atomically. Failures are not reported.
-void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
-                   const std::string& value);
+// Creates or updates one key and replaces the file atomically. False when the file could not
+// be written (then it stays as it was), with the reason in *error when given; true also when
+// the file already held the value.
+bool WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
+                   const std::string& value, int* error = nullptr);
+
+// What a read gives back for a value once Set has stored it: up to its first NUL, CR or LF,
+// without surrounding blanks.
+std::string StoredIniValue(const std::string& value);
 
 // The folder that a save of a file directly inside it makes first, with its parents, when
 // it is missing: an installed program's config folder, made on its first save. "" for none.
@@ -38,18 +55,24 @@ public:
     // Empty when the file is missing, not a regular file, or cannot be read.
     static IniDocument Load(const std::string& path);
     // The file parsed for a change that will be saved over it: empty when the file is
-    // missing, none when it exists but cannot be read, as saving would lose what it holds.
-    static std::optional<IniDocument> LoadForChange(const std::string& path);
+    // missing, none when it exists but cannot be read, as saving would lose what it holds
+    // (the reason then in *error when given).
+    static std::optional<IniDocument> LoadForChange(const std::string& path, int* error = nullptr);
 
     std::optional<std::string> Value(const std::string& section, const std::string& key) const;
+    // The keys that Value finds in the section, as the file spells them, in file order.
+    std::vector<std::string> Keys(const std::string& section) const;
     // Same rules as WriteIniValue: replace in place, append to the section, or append the
     // section at the end. The value is cut at its first NUL, CR or LF.
     void Set(const std::string& section, const std::string& key, const std::string& value);
 
     std::string ToText() const;
     // Atomic replace: a new file in the same folder, flushed, renamed over the old one,
-    // permissions kept. False (and the old file untouched) on any failure.
-    bool Save(const std::string& path) const;
+    // permissions kept. False (and the old file untouched) on any failure, with the reason
+    // in *error when given. The new file is named ".NAME.quorvane-save.PID.XXXXXX" while it
+    // is written; a successful save removes those of the same file left by a copy of the
+    // program that was killed while saving.
+    bool Save(const std::string& path, int* error = nullptr) const;
 
 private:
     struct SectionIndex {
@@ -61,7 +84,7 @@ private:
     void BuildIndex() const;
 
     std::vector<std::string> lines_;  // without their line ends
-    std::vector<std::string> ends_;   // "\n" or "\r\n"; the last line may end in "" or "\r"
+    std::vector<std::string> ends_;   // "\n", "\r\n" or "\r"; the last line may end in ""
     // First occurrence of each folded section name, built on first use and kept up to date.
     mutable std::unordered_map<std::string, SectionIndex> index_;
     // The line end most lines use; lines added with it never change which one that is.
@@ -75,5 +98,12 @@ void SetNumberedValues(IniDocument& document, const std::string& section,
                        const std::vector<std::string>& values, std::size_t highestKey);
 
 // Removes a list file, or a link in its place; a folder or a pipe of that name is not ours
-// and stays. Failures are ignored.
-void RemoveListFile(const std::string& path);
+// and stays. False when a file is there and could not be removed, with the reason in *error
+// when given; a missing file is no failure.
+bool RemoveListFile(const std::string& path, int* error = nullptr);
+
+// Tests make saves fail as a read-only folder or a full disk would: while a hook is set, a
+// step for which it gives an errno fails with it. None (the default) turns it off.
+enum class SaveStep { kCreate, kWrite, kRemove };
+using SaveFault = std::function<int(const std::string& path, SaveStep step)>;
+void SetSaveFaultForTesting(SaveFault fault);

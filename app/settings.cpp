@@ -73,24 +73,17 @@ std::string ChoiceValue(bool selected) {
     return selected ? "True" : "False";
 }
 
-bool SaveSettings(const std::string& path, const SettingValues& values) {
-    IniDocument document = IniDocument::Load(path);
+bool SaveSettings(const std::string& path, const SettingValues& values, int* error) {
     // A file that is there but cannot be read is left alone: rewriting it would lose keys.
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (std::filesystem::exists(status)) {
-        const bool unread =
-            !std::filesystem::is_regular_file(status) ||
-            (std::filesystem::file_size(path, error) != 0 && !error && document.ToText().empty());
-        if (unread || error) {
-            return false;
-        }
+    std::optional<IniDocument> document = IniDocument::LoadForChange(path, error);
+    if (!document) {
+        return false;
     }
     const std::string section(kSettingsSection);
     for (const auto& [key, value] : values) {
-        document.Set(section, key, value);
+        document->Set(section, key, value);
     }
-    return document.Save(path);
+    return document->Save(path, error);
 }
 
 void DeleteFileQuietly(const std::string& path) {

@@ -45,8 +45,9 @@ std::string ChoiceValue(bool selected);
 // Writes the pairs into one parsed copy of the file at path and replaces the file once,
 // atomically. The result is the file that key-by-key writes would give: values replaced in
 // place, missing keys appended to the section, every other line byte for byte. False when
-// the file could not be written (the old file then stays as it was).
-bool SaveSettings(const std::string& path, const SettingValues& values);
+// the file could not be written (the old file then stays as it was), with the reason in
+// *error when given.
+bool SaveSettings(const std::string& path, const SettingValues& values, int* error = nullptr);
 
 // Deletes the file at path; every failure is ignored. A folder is never removed.
 void DeleteFileQuietly(const std::string& path);

@@ -3,7 +3,6 @@
 #include "ini_file.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -14,10 +13,27 @@ constexpr const char* kCount = "#";
 constexpr const char* kLongNames = "Longfilename";
 constexpr const char* kTitles = "Header";
 
-void SaveChanged(const std::string& file, const std::optional<IniDocument>& document) {
-    if (document) {
-        document->Save(file);
+// A key as the list writes it: decimal, no sign, no leading zero.
+std::optional<std::size_t> IndexOfKey(const std::string& key) {
+    if (key.empty() || (key.size() > 1 && key[0] == '0')) {
+        return std::nullopt;
     }
+    return ParseIniCount(key);
+}
+
+void SetSaveError(int* saveError, int error) {
+    if (saveError != nullptr) {
+        *saveError = error;
+    }
+}
+
+void SaveChanged(const std::string& file, const std::optional<IniDocument>& document, int error,
+                 int* saveError) {
+    if (document && !document->Save(file, &error)) {
+        SetSaveError(saveError, error);
+        return;
+    }
+    SetSaveError(saveError, document ? 0 : error);
 }
 
 }  // namespace
@@ -26,56 +42,60 @@ RomList LoadRomList(const std::string& file) {
     const IniDocument document = IniDocument::Load(file);
     const std::optional<std::size_t> count = ParseIniCount(document.Value(kCountSection, kCount));
 
-    RomList list;
-    std::size_t lastFilled = 0;  // one past the last index holding any text
-    for (std::size_t k = 0; !count || k <= *count; ++k) {
-        const std::string key = std::to_string(k);
-        const auto path = document.Value(kRoms, key);
-        const auto longName = document.Value(kLongNames, key);
-        const auto title = document.Value(kTitles, key);
-        if (!path && !longName && !title) {
-            break;  // the file holds nothing from here on
-        }
-        list.fullPaths.push_back(path.value_or(""));
-        list.longNames.push_back(longName.value_or(""));
-        list.titles.push_back(title.value_or(""));
-        if (!list.fullPaths.back().empty() || !list.longNames.back().empty() ||
-            !list.titles.back().empty()) {
-            lastFilled = k + 1;
-        }
-        if (k == std::numeric_limits<std::size_t>::max()) {
-            break;
+    std::vector<std::size_t> indices;
+    for (const std::string& key : document.Keys(kRoms)) {
+        const std::optional<std::size_t> index = IndexOfKey(key);
+        if (index && (!count || *index <= *count)) {
+            indices.push_back(*index);
         }
     }
-    // A delete leaves emptied keys at the end of the list.
-    list.fullPaths.resize(lastFilled);
-    list.longNames.resize(lastFilled);
-    list.titles.resize(lastFilled);
-    list.nextIndex = lastFilled;
+    std::sort(indices.begin(), indices.end());
+
+    RomList list;
+    for (const std::size_t k : indices) {
+        const std::string key = std::to_string(k);
+        std::string path = document.Value(kRoms, key).value_or("");
+        if (path.empty()) {
+            continue;  // a deleted entry, or none was ever stored there
+        }
+        list.fullPaths.push_back(std::move(path));
+        list.longNames.push_back(document.Value(kLongNames, key).value_or(""));
+        list.titles.push_back(document.Value(kTitles, key).value_or(""));
+        list.nextIndex = k + 1;
+    }
     return list;
 }
 
-RomList AddRomEntry(const std::string& file, RomList list, const RomEntry& entry) {
+RomList AddRomEntry(const std::string& file, RomList list, const RomEntry& entry, int* saveError) {
+    // Kept as the file will give it back.
+    const RomEntry stored = {StoredIniValue(entry.fullPath), StoredIniValue(entry.longName),
+                             StoredIniValue(entry.title)};
+    if (stored.fullPath.empty()) {
+        SetSaveError(saveError, 0);
+        return list;  // an entry without a path reads back as none
+    }
     const std::size_t n = list.nextIndex;
-    list.fullPaths.push_back(entry.fullPath);
-    list.titles.push_back(entry.title);
-    list.longNames.push_back(entry.longName);
+    list.fullPaths.push_back(stored.fullPath);
+    list.titles.push_back(stored.title);
+    list.longNames.push_back(stored.longName);
 
-    std::optional<IniDocument> document = IniDocument::LoadForChange(file);
+    int error = 0;
+    std::optional<IniDocument> document = IniDocument::LoadForChange(file, &error);
     if (document) {
         const std::string key = std::to_string(n);
-        document->Set(kTitles, key, entry.title);
+        document->Set(kTitles, key, stored.title);
         document->Set(kRoms, kCount, key);
-        document->Set(kRoms, key, entry.fullPath);
-        document->Set(kLongNames, key, entry.longName);
+        document->Set(kRoms, key, stored.fullPath);
+        document->Set(kLongNames, key, stored.longName);
     }
-    SaveChanged(file, document);
+    SaveChanged(file, document, error, saveError);
     list.nextIndex = n + 1;
     return list;
 }
 
-RomList DeleteRomEntry(const std::string& file, RomList list, std::size_t row) {
+RomList DeleteRomEntry(const std::string& file, RomList list, std::size_t row, int* saveError) {
     const std::size_t before = list.fullPaths.size();
+    SetSaveError(saveError, 0);
     if (row >= before || row >= list.longNames.size() || row >= list.titles.size()) {
         return list;
     }
@@ -85,18 +105,20 @@ RomList DeleteRomEntry(const std::string& file, RomList list, std::size_t row) {
     list.longNames.erase(list.longNames.begin() + static_cast<std::ptrdiff_t>(row));
     list.titles.erase(list.titles.begin() + static_cast<std::ptrdiff_t>(row));
 
-    std::optional<IniDocument> document = IniDocument::LoadForChange(file);
+    int error = 0;
+    std::optional<IniDocument> document = IniDocument::LoadForChange(file, &error);
     if (document) {
         SetNumberedValues(*document, kRoms, list.fullPaths, m);
         SetNumberedValues(*document, kTitles, list.titles, m);
         SetNumberedValues(*document, kLongNames, list.longNames, m);
     }
-    SaveChanged(file, document);
+    SaveChanged(file, document, error, saveError);
     list.nextIndex = list.fullPaths.size();
     return list;
 }
 
-RomList ClearRomList(const std::string& file) {
-    RemoveListFile(file);
+RomList ClearRomList(const std::string& file, int* saveError) {
+    int error = 0;
+    SetSaveError(saveError, RemoveListFile(file, &error) ? 0 : error);
     return {};
 }

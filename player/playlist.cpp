@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -13,21 +13,28 @@ constexpr const char* kPlays = "Plays";
 constexpr const char* kNames = "Real Name";
 constexpr const char* kCount = "#";
 
-// No file holds more keys than it has lines.
-std::size_t LineCount(const IniDocument& document) {
-    const std::string text = document.ToText();
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+// A key as the playlist writes it: decimal, no sign, no leading zero.
+std::optional<std::size_t> KeyNumber(const std::string& key) {
+    if (key.empty() || (key.size() > 1 && key[0] == '0')) {
+        return std::nullopt;
+    }
+    return ParseIniCount(key);
 }
 
-// What the file gives back for a stored value: up to the first line break, unblanked.
-std::string AsStored(const std::string& value) {
-    const std::string_view cut =
-        std::string_view(value).substr(0, value.find_first_of(std::string_view("\0\r\n", 3)));
-    const std::size_t first = cut.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return "";
+void SetSaveError(int* saveError, int error) {
+    if (saveError != nullptr) {
+        *saveError = error;
     }
-    return std::string(cut.substr(first, cut.find_last_not_of(" \t") - first + 1));
+}
+
+// Writes the changed copy; a file that could not be read for the change is not replaced.
+void SaveChanged(const std::string& file, const std::optional<IniDocument>& document, int error,
+                 int* saveError) {
+    if (document && !document->Save(file, &error)) {
+        SetSaveError(saveError, error);
+        return;
+    }
+    SetSaveError(saveError, document ? 0 : error);
 }
 
 }  // namespace
@@ -35,23 +42,24 @@ std::string AsStored(const std::string& value) {
 Playlist LoadPlaylist(const std::string& file) {
     const IniDocument document = IniDocument::Load(file);
     const std::optional<std::size_t> count = ParseIniCount(document.Value(kPlays, kCount));
-    std::optional<std::size_t> lastKey;
-    if (count) {
-        const std::size_t lines = LineCount(document);
-        lastKey = *count < lines ? *count + 1 : lines;
+
+    // Keys up to one above "#"; every key the file holds when "#" is not a number.
+    std::vector<std::size_t> keys;
+    for (const std::string& key : document.Keys(kPlays)) {
+        const std::optional<std::size_t> k = KeyNumber(key);
+        if (k && (!count || *k <= *count || *k - *count == 1)) {
+            keys.push_back(*k);
+        }
     }
+    std::sort(keys.begin(), keys.end());
 
     Playlist list;
-    for (std::size_t k = 0; !lastKey || k <= *lastKey; ++k) {
+    for (const std::size_t k : keys) {
         const std::string key = std::to_string(k);
-        const std::optional<std::string> path = document.Value(kPlays, key);
-        const std::optional<std::string> name = document.Value(kNames, key);
-        if (!lastKey && !path && !name) {
-            break;  // without a usable "#", the keys end where the file's keys end
-        }
-        if (path && !path->empty()) {
-            list.paths.push_back(*path);
-            list.names.push_back(name.value_or(""));
+        std::string path = document.Value(kPlays, key).value_or("");
+        if (!path.empty()) {
+            list.paths.push_back(std::move(path));
+            list.names.push_back(document.Value(kNames, key).value_or(""));
             list.nextKey = k + 1;
         }
     }
@@ -59,28 +67,33 @@ Playlist LoadPlaylist(const std::string& file) {
 }
 
 Playlist AddPlaylistEntry(const std::string& file, Playlist list, const std::string& path,
-                          const std::string& name) {
-    const std::string storedPath = AsStored(path);
+                          const std::string& name, int* saveError) {
+    SetSaveError(saveError, 0);
+    const std::string storedPath = StoredIniValue(path);
     if (storedPath.empty() || path == kNoSoundFileChosen) {
         return list;
     }
-    const std::string storedName = AsStored(name);
+    const std::string storedName = StoredIniValue(name);
     const std::size_t k = std::max(list.nextKey, list.paths.size());
     list.paths.push_back(storedPath);
     list.names.push_back(storedName);
 
-    if (std::optional<IniDocument> document = IniDocument::LoadForChange(file)) {
+    int error = 0;
+    std::optional<IniDocument> document = IniDocument::LoadForChange(file, &error);
+    if (document) {
         const std::string key = std::to_string(k);
         document->Set(kNames, key, storedName);
         document->Set(kPlays, key, storedPath);
         document->Set(kPlays, kCount, key);
-        document->Save(file);
     }
+    SaveChanged(file, document, error, saveError);
     list.nextKey = k + 1;
     return list;
 }
 
-Playlist DeletePlaylistEntry(const std::string& file, Playlist list, std::size_t row) {
+Playlist DeletePlaylistEntry(const std::string& file, Playlist list, std::size_t row,
+                             int* saveError) {
+    SetSaveError(saveError, 0);
     const std::size_t before = list.paths.size();
     if (row >= before || row >= list.names.size()) {
         return list;
@@ -90,17 +103,20 @@ Playlist DeletePlaylistEntry(const std::string& file, Playlist list, std::size_t
     list.paths.erase(list.paths.begin() + static_cast<std::ptrdiff_t>(row));
     list.names.erase(list.names.begin() + static_cast<std::ptrdiff_t>(row));
 
-    if (std::optional<IniDocument> document = IniDocument::LoadForChange(file)) {
+    int error = 0;
+    std::optional<IniDocument> document = IniDocument::LoadForChange(file, &error);
+    if (document) {
         SetNumberedValues(*document, kPlays, list.paths, top);
         SetNumberedValues(*document, kNames, list.names, top);
         document->Set(kPlays, kCount, std::to_string(list.paths.size()));
-        document->Save(file);
     }
+    SaveChanged(file, document, error, saveError);
     list.nextKey = list.paths.size();
     return list;
 }
 
-Playlist ClearPlaylist(const std::string& file) {
-    RemoveListFile(file);
+Playlist ClearPlaylist(const std::string& file, int* saveError) {
+    int error = 0;
+    SetSaveError(saveError, RemoveListFile(file, &error) ? 0 : error);
     return {};
 }

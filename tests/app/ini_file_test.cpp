@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <optional>
+#include <random>
 #include <signal.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -48,6 +54,21 @@ TEST(IniDocument, FindsValuesByTheFileRules) {
         {"long value whole", "[S]\nk=" + longValue + "\n", "S", "k", longValue},
         {"empty text", "", "S", "k", std::nullopt},
         {"empty key asked", "[S]\n=v\n", "S", "", std::nullopt},
+        // Edited by hand, read as the Windows profile routines read them.
+        {"comment after a header", "[Roms] ; my roms\n0=/r/a.smc\n", "roms", "0", "/r/a.smc"},
+        {"text right after a header", "[General]x\nRealnames=1\n", "General", "RealNames", "1"},
+        {"tab and comment after a header", "[Real Name]\t; names\n0=A\n", "Real Name", "0", "A"},
+        {"named up to the last bracket", "[a]b] c\nk=v\n", "a]b", "k", "v"},
+        {"a header line with an equals sign", "[S]=1\nk=v\n", "S", "k", "v"},
+        {"no closing bracket: no header", "[S\nk=v\n", "S", "k", std::nullopt},
+        {"lone CR lines", "[General]\r1=one\rSPC1=two\r", "General", "SPC1", "two"},
+        {"lone CR lines, first key", "[General]\r1=one\rSPC1=two\r", "general", "1", "one"},
+        {"lone CR in a CR LF file", "[S]\r\nk=v\rx=y\r\n", "S", "x", "y"},
+        {"lone CR ends the value", "[S]\nk=v\rw\n", "S", "k", "v"},
+        {"NUL ends the value", "[S]\nk=ab\0cd\n"s, "S", "k", "ab"},
+        {"blanks before a NUL go too", "[S]\nk= ab \0cd\n"s, "S", "k", "ab"},
+        {"NUL first: empty value", "[S]\nk=\0cd\n"s, "S", "k", ""},
+        {"CR CR at the end", "[Roms]\r\r", "Roms", "0", std::nullopt},
     };
     for (const ReadCase& c : cases) {
         EXPECT_EQ(IniDocument::FromText(c.text).Value(c.section, c.key), c.expected) << c.name;
@@ -76,7 +97,7 @@ TEST(IniDocument, SetChangesOnlyWhatItMust) {
         {"new section at the end", "[A]\na=1\n", "B", "b", "2", "[A]\na=1\n[B]\nb=2\n"},
         {"open last line closed first", "[A]\na=1", "A", "b", "2", "[A]\na=1\nb=2\n"},
         {"open last line, new section", "[A]\na=1", "B", "b", "2", "[A]\na=1\n[B]\nb=2\n"},
-        {"lone CR at the end", "[A]\na=1\r", "A", "b", "2", "[A]\na=1\nb=2\n"},
+        {"lone CR at the end stays", "[A]\na=1\r", "A", "b", "2", "[A]\na=1\rb=2\n"},
         {"CR LF kept on added key", "[A]\r\na=1\r\n", "A", "b", "2", "[A]\r\na=1\r\nb=2\r\n"},
         {"CR LF kept on new section", "[A]\r\na=1\r\n", "B", "b", "2",
          "[A]\r\na=1\r\n[B]\r\nb=2\r\n"},
@@ -96,6 +117,22 @@ TEST(IniDocument, SetChangesOnlyWhatItMust) {
         {"empty key refused", "[S]\n", "S", " ", "v", "[S]\n"},
         {"section with line break refused", "", "S]\n[T", "k", "v", ""},
         {"empty section refused", "", "", "k", "v", ""},
+        // Edited by hand: the file's own section is found, and every other line stays.
+        {"key added below a header with a comment", "[Roms] ; my roms\n0=a\n", "Roms", "1", "b",
+         "[Roms] ; my roms\n0=a\n1=b\n"},
+        {"key replaced below a header with text after it", "[General]x\nA=1\n", "general", "a", "2",
+         "[General]x\nA=2\n"},
+        {"lone CR file: replaced in place", "[General]\r1=one\rSPC1=two\r", "General", "1", "uno",
+         "[General]\r1=uno\rSPC1=two\r"},
+        {"lone CR file: added with a CR", "[General]\r1=one\rSPC1=two\r", "General", "SPC2", "3",
+         "[General]\r1=one\rSPC1=two\rSPC2=3\r"},
+        {"CR CR at the end: key added to the section", "[Roms]\r\r", "Roms", "0", "x",
+         "[Roms]\r0=x\r\r"},
+        {"CR CR at the end: section added", "[Roms]\r\r", "Plays", "0", "x",
+         "[Roms]\r\r[Plays]\r0=x\r"},
+        {"CR CR after a key", "[S]\nk=v\r\r", "S", "n", "1", "[S]\nk=v\rn=1\r\r"},
+        {"value with a NUL replaced", "[S]\nk=ab\0cd\n"s, "S", "k", "x", "[S]\nk=x\n"},
+        {"line with a NUL kept", "[S]\nk=ab\0cd\n"s, "S", "n", "1", "[S]\nk=ab\0cd\nn=1\n"s},
         {"other lines byte for byte",
          "junk \t\n[A] \r\n ;c=1\n\n a = 1 \n\xFF\xFE\x01\n[B]\nb=1\n\n", "A", "z", "2",
          "junk \t\n[A] \r\n ;c=1\n\n a = 1 \n\xFF\xFE\x01\nz=2\n[B]\nb=1\n\n"},
@@ -104,6 +141,68 @@ TEST(IniDocument, SetChangesOnlyWhatItMust) {
         IniDocument document = IniDocument::FromText(c.before);
         document.Set(c.section, c.key, c.value);
         EXPECT_EQ(document.ToText(), c.after) << c.name;
+    }
+}
+
+// Every file this program writes: each value as a row of the file, and how it reads back.
+TEST(IniDocument, FilesTheProgramWritesReadTheSame) {
+    struct Case {
+        const char* section;
+        const char* key;
+        std::string value;
+        std::string line;  // as it stands in the file
+    };
+    const std::vector<Case> cases = {
+        {"General", "Realnames", "yes", "Realnames=yes"},
+        {"General", "SPCPlayDir", "/opt/spc [v2]/spcplay", "SPCPlayDir=/opt/spc [v2]/spcplay"},
+        {"General", "SavedDir", "/home/u/[roms] ; old=1", "SavedDir=/home/u/[roms] ; old=1"},
+        {"General", "picfold", "", "picfold="},
+        {"General", "mins", "\xFF\xFE\x82\xA0", "mins=\xFF\xFE\x82\xA0"},
+        {"Roms", "#", "2", "#=2"},
+        {"Roms", "0", "/r/Sky Racer (USA).smc", "0=/r/Sky Racer (USA).smc"},
+        {"Header", "0", "sky racer", "0=sky racer"},
+        {"Longfilename", "0", "[Sky] Racer]", "0=[Sky] Racer]"},
+        {"Real Name", "0", "A = B", "0=A = B"},
+        {"Plays", "0", "/m/[1].spc", "0=/m/[1].spc"},
+    };
+    IniDocument document = IniDocument::FromText("");
+    std::string expected;
+    std::string section;
+    for (const Case& c : cases) {
+        document.Set(c.section, c.key, c.value);
+        if (section != c.section) {
+            section = c.section;
+            expected += "[" + section + "]\n";
+        }
+        expected += c.line + "\n";
+    }
+    ASSERT_EQ(document.ToText(), expected);
+    for (const std::string& lineEnd : {"\n"s, "\r\n"s}) {
+        std::string text = expected;
+        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos;
+             at += lineEnd.size()) {
+            text.replace(at, 1, lineEnd);
+        }
+        const IniDocument reread = IniDocument::FromText(text);
+        for (const Case& c : cases) {
+            EXPECT_EQ(reread.Value(c.section, c.key), c.value) << c.section << " " << c.key;
+        }
+    }
+}
+
+TEST(IniDocument, KeysInFileOrder) {
+    const IniDocument document = IniDocument::FromText(
+        "[Roms]\n#=2\n 2 =c\n0=a\nline\n0=again\n[other]\n1=x\n[roms]\n1=b\n");
+    EXPECT_EQ(document.Keys("ROMS"), (std::vector<std::string>{"#", "2", "0"}));
+    EXPECT_EQ(document.Keys("missing"), std::vector<std::string>{});
+}
+
+TEST(IniDocument, StoredValueIsWhatAReadGivesBack) {
+    for (const std::string& value :
+         {"plain"s, "  blanks\t "s, "a\0b"s, " a \rb"s, "a\nb"s, "\0"s, ""s, "x\r\n"s}) {
+        IniDocument document = IniDocument::FromText("[S]\n");
+        document.Set("S", "k", value);
+        EXPECT_EQ(IniDocument::FromText(document.ToText()).Value("S", "k"), StoredIniValue(value));
     }
 }
 
@@ -343,6 +442,150 @@ TEST_F(IniFile, LoadSeesTheFileAndSaveReplacesItOnce) {
     ASSERT_TRUE(document.Save(path));
     EXPECT_EQ(ReadFileBytes(path), "[Playlist]\nNumber=1\nSong0=b\nSong1=b\n");
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"zsnes.ini"});
+}
+
+std::vector<std::string> TemporariesOf(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const std::string& entry : FolderEntries(folder)) {
+        if (entry.starts_with("." + name + ".quorvane-save.")) {
+            found.push_back(entry);
+        }
+    }
+    return found;
+}
+
+// A process id that was in use and is no more.
+pid_t PidOfAFinishedProcess() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+std::string ListText(const std::string& tag) {
+    std::string text = "[Roms]\n#=9999\n";
+    for (int i = 0; i < 10000; ++i) {
+        text +=
+            std::to_string(i) + "=/home/user/roms/" + tag + " game " + std::to_string(i) + ".smc\n";
+    }
+    return text;
+}
+
+// A copy of the program killed while saving leaves the old or the new file, never a cut one;
+// the next save removes what the killed saves left.
+TEST_F(IniFile, KilledSavesLeaveAWholeFileAndTheNextSaveClearsUp) {
+    const std::string path = folder / "romlist.ini";
+    const std::string old = ListText("old");
+    const std::string next = ListText("new");
+    WriteFileBytes(path, old);
+    WriteFileBytes(folder / "zsnes.ini", "[General]\n");
+    const IniDocument documents[] = {IniDocument::FromText(old), IniDocument::FromText(next)};
+
+    std::mt19937 random(20261220);
+    std::size_t leftOver = 0;
+    for (int kill = 0; kill < 30; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                documents[i % 2].Save(path);
+            }
+        }
+        const timespec wait{0, static_cast<long>(random() % 40'000'000)};
+        nanosleep(&wait, nullptr);
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        const std::string now = ReadFileBytes(path);
+        ASSERT_TRUE(now == old || now == next) << "a cut file of " << now.size() << " bytes";
+        leftOver = std::max(leftOver, TemporariesOf(folder.path(), "romlist.ini").size());
+    }
+    EXPECT_GT(leftOver, 0u) << "no kill came during a save";
+
+    ASSERT_TRUE(documents[0].Save(path));
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(TemporariesOf(folder.path(), "romlist.ini"), std::vector<std::string>{});
+}
+
+TEST_F(IniFile, SaveRemovesOnlyTemporariesNoOneIsWriting) {
+    const std::string dead = std::to_string(PidOfAFinishedProcess());
+    const std::string alive = std::to_string(getpid());
+    const std::vector<std::string> stale = {
+        ".zsnes.ini.quorvane-save." + dead + ".a1B2c3",
+        ".zsnes.ini.quorvane-save." + dead + ".zzzzzz",
+    };
+    const std::vector<std::string> kept = {
+        ".zsnes.ini.quorvane-save." + alive + ".a1B2c3",   // a save still running
+        ".zsnes.ini.quorvane-save." + dead + ".LOCKED",    // its writer holds the lock
+        ".romlist.ini.quorvane-save." + dead + ".a1B2c3",  // another file's
+        ".zsnes.ini.quorvane-save.x" + dead + ".a1B2c3",   // not a name we make
+        ".zsnes.ini.quorvane-save." + dead + ".toolong7",
+        ".zsnes.ini.backup",  // the user's
+        "zsnes.ini.quorvane-save." + dead + ".a1B2c3",
+    };
+    for (const std::string& name : stale) {
+        WriteFileBytes(folder / name, "left over");
+    }
+    for (const std::string& name : kept) {
+        WriteFileBytes(folder / name, "kept");
+    }
+    ASSERT_EQ(mkdir((folder / (".zsnes.ini.quorvane-save." + dead + ".folder")).c_str(), 0700), 0);
+    const int locked = open((folder / kept[1]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(flock(locked, LOCK_EX), 0);
+
+    ASSERT_TRUE(IniDocument::FromText("[S]\nk=v\n").Save(path));
+    close(locked);
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_EQ(ReadFileBytes(folder / name), "kept") << name;
+    }
+    EXPECT_TRUE(
+        std::filesystem::is_directory(folder / (".zsnes.ini.quorvane-save." + dead + ".folder")));
+}
+
+// What a read-only folder or a full disk makes a save fail with reaches the caller, and the
+// file stays as it was.
+TEST_F(IniFile, FailedSaveSaysWhy) {
+    WriteFileBytes(path, "[S]\nk=old\n");
+    struct Case {
+        SaveStep step;
+        int error;
+    };
+    for (const Case c : {Case{SaveStep::kCreate, EROFS}, Case{SaveStep::kWrite, ENOSPC}}) {
+        SetSaveFaultForTesting([&](const std::string& p, SaveStep step) {
+            return p == path && step == c.step ? c.error : 0;
+        });
+        int error = 0;
+        EXPECT_FALSE(WriteIniValue(path, "S", "k", "new", &error));
+        EXPECT_EQ(error, c.error);
+        error = 0;
+        EXPECT_FALSE(IniDocument::FromText("[S]\n").Save(path, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(WriteIniValue(path, "S", "k", "old", &error)) << "nothing to write";
+        SetSaveFaultForTesting(nullptr);
+        EXPECT_EQ(ReadFileBytes(path), "[S]\nk=old\n");
+        EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"zsnes.ini"});
+    }
+    EXPECT_EQ(SaveErrorText(EROFS), "Read-only file system");
+    EXPECT_EQ(SaveErrorText(kNotARegularFile), "Not a regular file");
+
+    int error = 0;
+    EXPECT_FALSE(IniDocument::FromText("[S]\n").Save(folder / "missing/zsnes.ini", &error));
+    EXPECT_EQ(error, ENOENT);
+    const std::string subFolder = folder / "dir.ini";
+    ASSERT_EQ(mkdir(subFolder.c_str(), 0755), 0);
+    EXPECT_FALSE(WriteIniValue(subFolder, "S", "k", "v", &error));
+    EXPECT_EQ(error, EISDIR);
+    const std::string fifo = folder / "fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_FALSE(WriteIniValue(fifo, "S", "k", "v", &error));
+    EXPECT_EQ(error, kNotARegularFile);
+    EXPECT_FALSE(IniDocument::FromText("[S]\n").Save(fifo, &error));
+    EXPECT_EQ(error, kNotARegularFile);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ RomEntry Rom(const std::string& name) {
 std::vector<RomEntry> Entries(const RomList& list) {
     EXPECT_EQ(list.fullPaths.size(), list.longNames.size());
     EXPECT_EQ(list.fullPaths.size(), list.titles.size());
-    EXPECT_EQ(list.nextIndex, list.fullPaths.size());
+    EXPECT_GE(list.nextIndex, list.fullPaths.size());
     std::vector<RomEntry> entries;
     for (std::size_t i = 0;
          i < list.fullPaths.size() && i < list.longNames.size() && i < list.titles.size(); ++i) {
@@ -173,13 +173,12 @@ TEST_F(RomListTest, ChangesEqualKeyByKeyWrites) {
     }
 }
 
-// Empty texts are stored empty and still read back in step after a restart.
+// Empty texts are stored empty and still read back in step after a restart; an entry needs a
+// path, as only an index that holds one is an entry of the file.
 TEST_F(RomListTest, EntriesWithEmptyTextsReadBackInStep) {
     const std::vector<RomEntry> roms = {
         {"Rom File", "", ""},        // "Add" before any ROM was chosen
         {"/roms/ABCD", "", "abcd"},  // a four-character file name
-        {"", "Racer", "racer"},      // the short path could not be made
-        {"", "", ""},                // nothing at all, followed by more
         {"/roms/X.SMC", "X", ""},    // no title
         {"/roms/Sky Racer.smc", "Sky Racer", "sky racer"},
     };
@@ -187,18 +186,107 @@ TEST_F(RomListTest, EntriesWithEmptyTextsReadBackInStep) {
     EXPECT_EQ(ReadIniValue(file_, "Longfilename", "0", "absent"), "");
     EXPECT_EQ(Entries(LoadRomList(file_)), roms);
 
-    list = DeleteRomEntry(file_, std::move(list), 5);
+    // The short path could not be made, or nothing at all: nothing is added or written.
+    const std::string before = ReadFileBytes(file_);
+    for (const RomEntry& pathless : {RomEntry{"", "Racer", "racer"}, RomEntry{"", "", ""},
+                                     RomEntry{" \t", "A", "a"}, RomEntry{"\r\nx", "A", "a"}}) {
+        list = AddRomEntry(file_, std::move(list), pathless);
+    }
+    EXPECT_EQ(Entries(list), roms);
+    EXPECT_EQ(ReadFileBytes(file_), before);
+
+    list = DeleteRomEntry(file_, std::move(list), 3);
     EXPECT_EQ(Entries(LoadRomList(file_)), std::vector(roms.begin(), roms.end() - 1));
 }
 
-// An entry without any text at the very end cannot be told from a deleted one: it is not
-// read back, and the next add takes its index.
-TEST_F(RomListTest, TrailingEntryWithoutTextIsDroppedAtRestart) {
-    AddAll({}, {Rom("A"), {"", "", ""}});
-    RomList list = LoadRomList(file_);
-    EXPECT_EQ(Entries(list), std::vector{Rom("A")});
-    list = AddRomEntry(file_, std::move(list), Rom("B"));
-    EXPECT_EQ(Entries(LoadRomList(file_)), (std::vector{Rom("A"), Rom("B")}));
+// Whatever the file holds, the list after a load, an add or a delete is what a fresh load of
+// the file gives.
+TEST_F(RomListTest, ListStaysInStepWithItsFile) {
+    struct Step {
+        enum { kAdd, kDelete } kind;
+        RomEntry entry;
+        std::size_t row = 0;
+    };
+    const auto add = [](RomEntry e) { return Step{Step::kAdd, std::move(e)}; };
+    const auto remove = [](std::size_t row) { return Step{Step::kDelete, {}, row}; };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<RomEntry> loaded;
+        std::vector<Step> steps;
+        std::vector<RomEntry> after;
+    };
+    using namespace std::string_literals;
+    const std::string abc =
+        "[Longfilename]\n0=A\n1=B\n2=C\n[Header]\n0=title of A\n1=title of B\n2=title of C\n";
+    const std::vector<Case> cases = {
+        {"a gap below the count",
+         "[Roms]\n#=2\n0=/roms/A.SMC\n2=/roms/C.SMC\n" + abc,
+         {Rom("A"), Rom("C")},
+         {remove(0), add(Rom("D"))},
+         {Rom("C"), Rom("D")}},
+        {"a gap, then an add above it",
+         "[Roms]\n#=2\n0=/roms/A.SMC\n2=/roms/C.SMC\n" + abc,
+         {Rom("A"), Rom("C")},
+         {add(Rom("D")), remove(2)},
+         {Rom("A"), Rom("C")}},
+        {"no count, keys out of order",
+         "[Roms]\n2=/roms/C.SMC\n0=/roms/A.SMC\n" + abc,
+         {Rom("A"), Rom("C")},
+         {remove(1)},
+         {Rom("A")}},
+        {"a NUL in a value",
+         "[Roms]\n#=1\n0=/roms/A.SMC\0tail\n1=/roms/B.SMC\n[Longfilename]\n0=A \0x\n1=B\n"
+         "[Header]\n0=title of A\n1=title of B\0\n"s,
+         {Rom("A"), Rom("B")},
+         {remove(1), add(Rom("C"))},
+         {Rom("A"), Rom("C")}},
+        {"a lone CR in a value",
+         "[Roms]\n#=1\n0=/roms/A.SMC\rjunk\n1=/roms/B.SMC\r\n[Longfilename]\n0=A\r1=B\n"
+         "[Header]\n0=title of A\n1=title of B\n",
+         {Rom("A"), Rom("B")},
+         {remove(0)},
+         {Rom("B")}},
+        {"an empty row in the middle, then last",
+         "[Roms]\n#=2\n0=/roms/A.SMC\n1=\n2=/roms/C.SMC\n[Longfilename]\n0=A\n1=\n2=C\n"
+         "[Header]\n0=title of A\n1=\n2=title of C\n",
+         {Rom("A"), Rom("C")},
+         {remove(1), add(Rom("D"))},
+         {Rom("A"), Rom("D")}},
+        {"texts without a path",
+         "[Roms]\n#=1\n0=\n1=/roms/B.SMC\n" + abc,
+         {Rom("B")},
+         {remove(0)},
+         {}},
+        {"hand-edited headers",
+         "[Roms] ; mine\r#=1\r0=/roms/A.SMC\r1=/roms/B.SMC\r[Longfilename]x\r0=A\r1=B\r"
+         "[Header]\t; titles\r0=title of A\r1=title of B\r",
+         {Rom("A"), Rom("B")},
+         {add(Rom("C")), remove(0)},
+         {Rom("B"), Rom("C")}},
+        {"an add kept as the file keeps it",
+         "",
+         {},
+         {add({" /roms/A.SMC \r\n[Roms]", " A\0junk"s, "title of A\nmore"}), add(Rom("B"))},
+         {Rom("A"), Rom("B")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file_);
+        if (!c.file.empty()) {
+            WriteFileBytes(file_, c.file);
+        }
+        RomList list = LoadRomList(file_);
+        EXPECT_EQ(Entries(list), c.loaded);
+        for (const Step& step : c.steps) {
+            list = step.kind == Step::kAdd ? AddRomEntry(file_, std::move(list), step.entry)
+                                           : DeleteRomEntry(file_, std::move(list), step.row);
+            const RomList fresh = LoadRomList(file_);
+            EXPECT_EQ(Entries(list), Entries(fresh));
+            EXPECT_EQ(list.nextIndex, fresh.nextIndex);
+        }
+        EXPECT_EQ(Entries(list), c.after);
+    }
 }
 
 TEST_F(RomListTest, CountKeyDecidesHowFarToRead) {

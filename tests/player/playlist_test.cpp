@@ -230,6 +230,53 @@ TEST_F(PlaylistFile, GapsFromEmptyPathsStayInStepAndAreNotOverwritten) {
               "4=\n");
 }
 
+// Whatever the file holds, the lists after a load, an add or a delete are what a fresh load
+// of the file gives (Check after every step).
+TEST_F(PlaylistFile, ListsStayInStepWithTheirFile) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string text;
+        Strings loaded;
+        Strings afterDeleteAndAdd;  // row 0 deleted, then "/m/D.SPC" added
+    };
+    const std::vector<Case> cases = {
+        {"a NUL in a value",
+         "[Plays]\n#=1\n0=/m/A.SPC\0x\n1=/m/B.SPC \0\n[Real Name]\n0=A\0\n1=B\n"s,
+         {"/m/A.SPC", "/m/B.SPC"},
+         {"/m/B.SPC", "/m/D.SPC"}},
+        {"a lone CR in a value",
+         "[Plays]\n#=1\n0=/m/A.SPC\rjunk\n1=/m/B.SPC\r[Real Name]\n0=A\r\n",
+         {"/m/A.SPC", "/m/B.SPC"},
+         {"/m/B.SPC", "/m/D.SPC"}},
+        {"lone CR lines and hand-edited headers",
+         "[Plays] ; songs\r#=1\r0=/m/A.SPC\r1=/m/B.SPC\r[Real Name]\t; names\r0=A\r1=B\r",
+         {"/m/A.SPC", "/m/B.SPC"},
+         {"/m/B.SPC", "/m/D.SPC"}},
+        {"a gap without a count",
+         "[Plays]\n0=/m/A.SPC\n2=/m/C.SPC\n[Real Name]\n0=A\n2=C\n",
+         {"/m/A.SPC", "/m/C.SPC"},
+         {"/m/C.SPC", "/m/D.SPC"}},
+        {"a far key below the count",
+         "[Plays]\n#=100\n0=/m/A.SPC\n100=/m/Z.SPC\n101=/m/Y.SPC\n",
+         {"/m/A.SPC", "/m/Z.SPC", "/m/Y.SPC"},
+         {"/m/Z.SPC", "/m/Y.SPC", "/m/D.SPC"}},
+        {"keys out of order and spelled otherwise",
+         "[Plays]\n#=2\n2=/m/C.SPC\n01=/m/X.SPC\n0=/m/A.SPC\n",
+         {"/m/A.SPC", "/m/C.SPC"},
+         {"/m/C.SPC", "/m/D.SPC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.text);
+        Check();
+        EXPECT_EQ(list_.paths, c.loaded);
+        Delete(0);
+        Add("/m/D.SPC", "D");
+        EXPECT_EQ(list_.paths, c.afterDeleteAndAdd);
+    }
+}
+
 TEST_F(PlaylistFile, RowsNotInTheListAndFilesThatAreNot) {
     Add("/m/A.SPC", "A");
     const std::string before = ReadWhole(file_);
