@@ -44,12 +44,19 @@ FileLocations ProgramLocations() {
     return UserFileLocations(executableFolder, UserConfigFolder());
 }
 
+QString Found(const std::string& companion, const FileLocations& locations) {
+    const std::string path = FindCompanion(companion, locations.companionFolder);
+    return path.empty() ? QStringLiteral("not found") : QFile::decodeName(path.c_str());
+}
+
 void ParseCommandLine(const QCoreApplication& application, const FileLocations& locations) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A front-end for the ZSNES emulator and the SPCPlay sound-file player.\n\n"
-                       "Settings, ROM list and playlist: %1\nCompanion programs: %2")
-            .arg(Shown(locations.programFolder), Shown(locations.companionFolder)));
+                       "Settings, ROM list and playlist: %1\nCompanion programs: %2\n"
+                       "Unpacker: %3\nBundled player: %4")
+            .arg(Shown(locations.programFolder), Shown(locations.companionFolder),
+                 Found("pkunzip", locations), Found("spcplay", locations)));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(application);  // prints and ends for --help, --version and unknown options

@@ -10,6 +10,7 @@ import math
 import os
 import random
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -303,6 +304,88 @@ def icon(size=32):
     return rows
 
 
+# ---------------------------------------------------------------- desktop icon
+
+APP_ID = "io.github.quorvane.Quorvane"
+ICON_SIZES = (48, 128, 256)
+
+
+def png_file(pixels):
+    """A truecolour-with-alpha PNG; pixels are rows of (r, g, b, a), top first."""
+    height = len(pixels)
+    width = len(pixels[0])
+    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def rounded_box(x, y, cx, cy, half_w, half_h, radius):
+    """Signed distance from a point to a rounded rectangle (negative inside)."""
+    qx = abs(x - cx) - half_w + radius
+    qy = abs(y - cy) - half_h + radius
+    outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+    return outside + min(max(qx, qy), 0.0) - radius
+
+
+def desktop_icon_colour(u, v):
+    """The colour at a point of the unit square: a joypad on a blue tile, or None."""
+    # The tile: rounded, blue, lighter at the top.
+    if rounded_box(u, v, 0.5, 0.5, 0.46, 0.46, 0.12) > 0:
+        return None
+    colour = (40 + int(50 * (1 - v)), 80 + int(60 * (1 - v)), 200 + int(40 * (1 - v)), 255)
+    # The pad: a grey body with two grips.
+    body = rounded_box(u, v, 0.5, 0.5, 0.36, 0.15, 0.14)
+    grips = min(math.hypot(u - 0.26, v - 0.62) - 0.14, math.hypot(u - 0.74, v - 0.62) - 0.14)
+    if min(body, grips) <= 0:
+        colour = (214, 214, 222, 255)
+        # The cross on the left.
+        if (abs(u - 0.29) < 0.035 and abs(v - 0.52) < 0.11) or \
+           (abs(u - 0.29) < 0.11 and abs(v - 0.52) < 0.035):
+            colour = (40, 40, 48, 255)
+        # Four buttons on the right, in the colours of the old pads.
+        for bx, by, button in ((0.71, 0.43, (200, 40, 60)), (0.79, 0.52, (250, 200, 40)),
+                               (0.71, 0.61, (40, 160, 80)), (0.63, 0.52, (60, 90, 220))):
+            if math.hypot(u - bx, v - by) < 0.045:
+                colour = button + (255,)
+        # Select and start.
+        for sx in (0.45, 0.55):
+            if rounded_box(u, v, sx, 0.58, 0.03, 0.012, 0.012) <= 0:
+                colour = (90, 90, 100, 255)
+    return colour
+
+
+def desktop_icon(size):
+    """The desktop entry's icon, drawn at the size with 4 x 4 samples a pixel."""
+    samples = 4
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            total = [0, 0, 0, 0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    c = desktop_icon_colour((x + (sx + 0.5) / samples) / size,
+                                            (y + (sy + 0.5) / samples) / size)
+                    if c is not None:
+                        for i in range(3):
+                            total[i] += c[i] * c[3]
+                        total[3] += c[3]
+            alpha = total[3] / (samples * samples)
+            if total[3] == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(int(round(total[i] / total[3])) for i in range(3)) +
+                           (int(round(alpha)),))
+        rows.append(row)
+    return rows
+
+
 def write(name, data):
     path = os.path.join(HERE, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -324,6 +407,8 @@ def main():
     write("pictures/stop.bmp", bmp_file(word_button("Stop")))
     write("pictures/emblem.bmp", bmp_file(decoration()))
     write("pictures/quorvane.bmp", bmp_file(icon()))
+    for size in ICON_SIZES:
+        write("icons/%d/%s.png" % (size, APP_ID), png_file(desktop_icon(size)))
 
 
 if __name__ == "__main__":

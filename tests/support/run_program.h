@@ -33,7 +33,8 @@ struct ProgramRun {
     std::string output;  // standard output and standard error together
 };
 
-// Starts a program (no shell) with exactly the given environment and waits for it to end.
+// Starts a program (no shell; a name without "/" is looked for on PATH) with exactly the
+// given environment and waits for it to end.
 // The child's standard input is the null device.
 inline ProgramRun RunProgram(const std::vector<std::string>& argv,
                              const std::map<std::string, std::string>& environment) {
@@ -62,7 +63,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv,
     }
     envp.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
