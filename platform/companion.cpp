@@ -54,8 +54,23 @@ std::string CompanionFolderOf(const std::string& programFolder) {
 }
 
 std::string CompanionFolder() {
-    return CompanionFolderOf(
-        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    return CompanionFolderOf(ExecutableFolder());
+}
+
+std::string ExecutableFolder() {
+    std::string path(4096, '\0');
+    while (true) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) {
+            // No /proc: Qt's answer, exact for UTF-8 names.
+            return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+        }
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            return FolderOf(path);
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 std::string FindCompanion(const std::string& name, const std::string& programFolder) {

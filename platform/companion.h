@@ -18,3 +18,8 @@ std::string CompanionFolderOf(const std::string& programFolder);
 
 // The same for the running program (the folder of its executable).
 std::string CompanionFolder();
+
+// The folder of the running program's executable, through any link to it, with the bytes
+// the file system gives (Qt's application folder is decoded and would lose the bytes of a
+// name that is not UTF-8).
+std::string ExecutableFolder();

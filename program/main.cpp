@@ -39,8 +39,7 @@ QString Shown(const std::string& path) {
 
 // Decided once, from the folder of the executable (through any link to it).
 FileLocations ProgramLocations() {
-    const std::string executableFolder =
-        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    const std::string executableFolder = ExecutableFolder();
     return UserFileLocations(executableFolder, UserConfigFolder());
 }
 

@@ -307,7 +307,10 @@ TEST(FindCompanion, ProgramFolderFirstThenSearchPath) {
 
 // Names as old archives carry them: Latin-1, Shift-JIS, stray bytes, blanks, shell characters.
 const std::string kByteNames[] = {
-    "caf\xE9.smc", "\x82\xA0\x82\xA2.spc", "\xFF\xFE", "two  blanks $(rm -rf x) `x` 'q' \"d\";|&",
+    "caf\xE9.smc",
+    "\x82\xA0\x82\xA2.spc",
+    "\xFF\xFE",
+    "two  blanks $(rm -rf x) `x` 'q' \"d\";|&",
 };
 
 TEST(StartDetached, EveryByteReachesTheProgramAndNothingIsLeftToReap) {
@@ -344,4 +347,11 @@ TEST(StartDetached, AProgramThatCannotRunIsAFailure) {
     EXPECT_FALSE(StartDetached(QUORVANE_FAKE_EMULATOR, {std::string("cut\0here", 8)}));
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST(ExecutableFolder, IsTheFolderOfTheRunningProgram) {
+    EXPECT_EQ(ExecutableFolder(), std::filesystem::canonical("/proc/self/exe").parent_path());
+    EXPECT_EQ(FolderOf("/usr/bin/zsnes"), "/usr/bin");
+    EXPECT_EQ(FolderOf("/zsnes"), "/");
+    EXPECT_EQ(FolderOf("zsnes"), "");
 }

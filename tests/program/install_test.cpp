@@ -373,6 +373,21 @@ TEST(BuildFolderCopy, KeepsItsFilesBesideItself) {
     EXPECT_FALSE(fs::exists(install.home() + "/.config"));
 }
 
+// A folder whose name is not UTF-8 (Latin-1 here) is still the program's own folder.
+TEST(BuildFolderCopy, InAFolderNamedInAnotherEncoding) {
+    const Install install;
+    const std::string copy = install.root() / "caf\xE9 \xFF/bin";
+    fs::create_directories(copy);
+    for (const char* name : {"quorvane", "pkunzip", "spcplay", "libquorvane_sounds.so"}) {
+        fs::copy_file(std::string(QUORVANE_PROGRAM_DIR) + "/" + name, copy + "/" + name);
+    }
+    const Session session =
+        StartAndClose(copy + "/quorvane", install.Environment(), install.root() / "session.log");
+    EXPECT_EQ(session.status, 0) << session.output;
+    ExpectSettingsWritten(copy);
+    EXPECT_FALSE(fs::exists(install.config()));
+}
+
 // Where the files cannot be kept, the program still runs and closes, writes nothing, and
 // what was there stays byte for byte.
 TEST(InstalledProgram, RunsAndLosesNothingWhereNothingCanBeWritten) {
