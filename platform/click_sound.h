@@ -11,6 +11,8 @@ public:
     virtual bool IsPlaying() const = 0;
     virtual void Play() = 0;
     virtual void Stop() = 0;
+    // Clicks whose sound has begun to reach the audio output, in the order played.
+    virtual int ClicksWritten() const = 0;
 };
 
 // The module's one entry point: a sound for a Qt resource (":/...") or file path.

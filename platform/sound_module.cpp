@@ -3,22 +3,33 @@
 // The sound is decoded here and pushed to an audio sink from memory: Qt's sound effect
 // class loads its samples in a thread of its own, and a program that ends while that
 // thread still loads can crash on the way out.
+//
+// The sink is opened once and stays open: stopping and starting it for every click lost
+// most clicks that came fast (the new stream had not begun when the next click closed it).
 
+#include "click_feeder.h"
 #include "click_sound.h"
 
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QMediaDevices>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace {
 
 constexpr qint64 kLargestSound = 4 * 1024 * 1024;
+// Every click is heard for at least this long, however fast the next one comes.
+constexpr qint64 kAttackMicroseconds = 30'000;
+// Short, so that a new click cuts the one before at once rather than after it.
+constexpr qint64 kSinkBufferMicroseconds = 40'000;
+constexpr int kFeedMilliseconds = 10;
 
 std::uint32_t Little32(const QByteArray& bytes, qsizetype at) {
     std::uint32_t value = 0;
@@ -76,39 +87,63 @@ public:
         if (!ReadWave(source, format, samples_)) {
             return;
         }
+        feeder_.emplace(std::string_view(samples_.constData(), samples_.size()),
+                        format.bytesForDuration(kAttackMicroseconds), format.bytesPerFrame());
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull() || !device.isFormatSupported(format)) {
             return;
         }
-        buffer_.setBuffer(&samples_);
         sink_ = std::make_unique<QAudioSink>(device, format);
-    }
-    ~SinkSound() override {
-        if (sink_) {
-            sink_->stop();
-        }
-    }
-    bool IsPlaying() const override { return sink_ && sink_->state() == QAudio::ActiveState; }
-    void Play() override {
-        if (!sink_) {
+        sink_->setBufferSize(format.bytesForDuration(kSinkBufferMicroseconds));
+        output_ = sink_->start();
+        if (output_ == nullptr || sink_->error() != QAudio::NoError) {
+            sink_.reset();
+            output_ = nullptr;
             return;
         }
-        sink_->stop();
-        buffer_.close();
-        if (buffer_.open(QIODevice::ReadOnly)) {
-            sink_->start(&buffer_);
-        }
+        feedTimer_.setInterval(kFeedMilliseconds);
+        QObject::connect(&feedTimer_, &QTimer::timeout, [this] { Feed(); });
     }
-    void Stop() override {
+    ~SinkSound() override {
+        feedTimer_.stop();
         if (sink_) {
             sink_->stop();
+        }
+    }
+    bool IsPlaying() const override { return feeder_ && feeder_->Pending(); }
+    void Play() override {
+        if (!output_) {
+            return;
+        }
+        feeder_->Start();
+        Feed();
+    }
+    void Stop() override {
+        if (output_) {
+            feeder_->Stop();
+        }
+    }
+    int ClicksWritten() const override { return feeder_ ? feeder_->ClicksWritten() : 0; }
+
+private:
+    void Feed() {
+        const qsizetype room = sink_->bytesFree();
+        feeder_->Feed(room > 0 ? static_cast<std::size_t>(room) : 0,
+                      [this](const char* data, std::size_t length) {
+                          return output_->write(data, static_cast<qint64>(length));
+                      });
+        if (!feeder_->Pending()) {
+            feedTimer_.stop();
+        } else if (!feedTimer_.isActive()) {
+            feedTimer_.start();
         }
     }
 
-private:
     QByteArray samples_;
-    QBuffer buffer_;
+    std::optional<ClickFeeder> feeder_;
     std::unique_ptr<QAudioSink> sink_;
+    QIODevice* output_ = nullptr;  // the sink's, while it is open
+    QTimer feedTimer_;
 };
 
 }  // namespace

@@ -49,6 +49,11 @@ ClickSound* UiSounds::Effect(Sound sound) {
     return effect.get();
 }
 
+int UiSounds::Written(Sound sound) const {
+    const std::unique_ptr<ClickSound>& effect = effects_[Index(sound)];
+    return effect ? effect->ClicksWritten() : 0;
+}
+
 void UiSounds::Play(Sound sound) {
     ++requests_[Index(sound)];
     for (const std::unique_ptr<ClickSound>& effect : effects_) {

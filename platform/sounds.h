@@ -8,7 +8,8 @@
 #include <memory>
 
 // The main window's two click sounds, played in the background. Starting one stops the
-// one still sounding, so fast clicks give cut-off clicks, never a queue. Every failure
+// one still sounding, so fast clicks give cut-off clicks, never a queue, and each of them
+// is heard. Every failure
 // (no sound device, a missing resource, no audio module) is silent.
 class UiSounds final {
 public:
@@ -24,6 +25,8 @@ public:
 
     // How often each sound was asked for, whether or not a device played it.
     int Requests(Sound sound) const { return requests_[Index(sound)]; }
+    // How many of those have begun to reach the audio output: none without a device.
+    int Written(Sound sound) const;
 
 private:
     static std::size_t Index(Sound sound) { return static_cast<std::size_t>(sound); }

@@ -1,9 +1,19 @@
 #include "sounds.h"
 
+#include "click_feeder.h"
+#include "temp_folder.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -42,4 +52,248 @@ TEST(UiSounds, AudioLibrariesLoadWithTheFirstSoundOnly) {
     EXPECT_TRUE(Loaded("libQt6Multimedia"));
     EXPECT_EQ(sounds.Requests(UiSounds::Sound::TabChange), 1);
     EXPECT_EQ(sounds.Requests(UiSounds::Sound::OptionChange), 2);
+}
+
+namespace {
+
+// An audio output that takes a given number of bytes at each turn and keeps, for every
+// byte, the click it came from, so cut-off and order can be read back.
+struct RecordingOutput {
+    std::string samples;  // what was written, in order
+    std::size_t refuseAfter = std::string::npos;
+
+    void Turn(ClickFeeder& feeder, std::size_t room) {
+        feeder.Feed(room, [this](const char* data, std::size_t length) -> long {
+            const std::size_t taken =
+                std::min(length, refuseAfter - std::min(refuseAfter, samples.size()));
+            samples.append(data, taken);
+            return static_cast<long>(taken);
+        });
+    }
+};
+
+// A sound whose bytes tell their own offset: 'a' + offset / 10, so 0..9 is "a", 10..19 "b".
+std::string Sound(std::size_t bytes) {
+    std::string sound;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        sound += static_cast<char>('a' + i / 10);
+    }
+    return sound;
+}
+
+}  // namespace
+
+TEST(ClickFeeder, FastClicksEachBeginInOrderAndCutTheOneBefore) {
+    const std::string sound = Sound(100);  // 100 bytes, 20-byte attack, 4-byte frames
+    struct Case {
+        const char* what;
+        std::size_t roomBetweenClicks;  // what the output takes between two clicks
+        std::size_t roomAtClick;        // what it takes right at a click
+        std::string written;            // the output's bytes after the last click ends
+    };
+    const std::string whole = sound;
+    const Case cases[] = {
+        // The output is full at every click: each click waits for the attack of the one
+        // before, then plays its own attack; the last one plays whole.
+        {"output full", 0, 0, sound.substr(0, 20) + sound.substr(0, 20) + whole},
+        // Room for part of the attack: the click is still given its whole attack.
+        {"room for 8 bytes", 0, 8, sound.substr(0, 20) + sound.substr(0, 20) + whole},
+        // Plenty of room: each click is cut where the next one comes.
+        {"room for 60 bytes", 0, 60, sound.substr(0, 60) + sound.substr(0, 60) + whole},
+        {"room for 12 then 40", 40, 12, sound.substr(0, 52) + sound.substr(0, 52) + whole},
+    };
+    for (const Case& c : cases) {
+        ClickFeeder feeder(sound, 20, 4);
+        RecordingOutput output;
+        for (int click = 0; click < 3; ++click) {
+            feeder.Start();
+            output.Turn(feeder, c.roomAtClick);
+            output.Turn(feeder, c.roomBetweenClicks);
+        }
+        while (feeder.Pending()) {
+            output.Turn(feeder, 16);
+        }
+        EXPECT_EQ(output.samples, c.written) << c.what;
+        EXPECT_EQ(feeder.ClicksWritten(), 3) << c.what;
+    }
+}
+
+TEST(ClickFeeder, StopKeepsTheAttackAndWritesWholeFramesOnly) {
+    const std::string sound = Sound(50);
+    ClickFeeder feeder(sound, 20, 4);
+    RecordingOutput output;
+    feeder.Start();
+    feeder.Stop();           // before any of it went out: the attack still sounds
+    output.Turn(feeder, 7);  // one frame fits
+    EXPECT_EQ(output.samples, sound.substr(0, 4));
+    while (feeder.Pending()) {
+        output.Turn(feeder, 100);
+    }
+    EXPECT_EQ(output.samples, sound.substr(0, 20));
+
+    // Stopped past its attack, a click ends where it is.
+    feeder.Start();
+    output.Turn(feeder, 32);
+    feeder.Stop();
+    EXPECT_FALSE(feeder.Pending());
+    EXPECT_EQ(output.samples, sound.substr(0, 20) + sound.substr(0, 32));
+    EXPECT_EQ(feeder.ClicksWritten(), 2);
+
+    // An output that takes nothing loses nothing: the click waits for it.
+    output.refuseAfter = output.samples.size();
+    feeder.Start();
+    output.Turn(feeder, 100);
+    EXPECT_EQ(feeder.ClicksWritten(), 2);
+    EXPECT_TRUE(feeder.Pending());
+    output.refuseAfter = std::string::npos;
+    output.Turn(feeder, 100);
+    EXPECT_EQ(feeder.ClicksWritten(), 3);
+    EXPECT_FALSE(feeder.Pending());
+
+    // A sound shorter than one frame is nothing to play.
+    ClickFeeder tiny("ab", 20, 4);
+    tiny.Start();
+    EXPECT_FALSE(tiny.Pending());
+}
+
+namespace {
+
+// A sound server of the test's own whose only output is a null sink, so the program's
+// audio path runs as on a desktop, on a machine with no sound card. Not ready when the
+// server is not installed or does not come up.
+class NullSinkServer {
+public:
+    explicit NullSinkServer(const TempFolder& folder) : socket_(folder / "native") {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (program.isEmpty()) {
+            return;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path()));
+        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"),
+                           QString::fromStdString(folder / "runtime"));
+        server_.setProcessEnvironment(environment);
+        server_.setProgram(program);
+        server_.setArguments({
+            QStringLiteral("-n"),
+            QStringLiteral("--daemonize=no"),
+            QStringLiteral("--exit-idle-time=-1"),
+            QStringLiteral("--use-pid-file=no"),
+            QStringLiteral("--log-target=stderr"),
+            QStringLiteral("-L"),
+            QStringLiteral("module-null-sink sink_name=quorvane_test"),
+            QStringLiteral("-L"),
+            QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") +
+                QString::fromStdString(socket_),
+        });
+        server_.setStandardOutputFile(QProcess::nullDevice());
+        server_.setStandardErrorFile(QString::fromStdString(folder / "server.log"));
+        server_.start();
+        if (!server_.waitForStarted(5000)) {
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(QString::fromStdString(socket_)) && waited.elapsed() < 10000 &&
+               server_.state() == QProcess::Running) {
+            server_.waitForFinished(50);
+        }
+        ready_ = server_.state() == QProcess::Running &&
+                 QFileInfo::exists(QString::fromStdString(socket_));
+    }
+    ~NullSinkServer() {
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            if (!server_.waitForFinished(5000)) {
+                server_.kill();
+                server_.waitForFinished(5000);
+            }
+        }
+    }
+
+    bool Ready() const { return ready_; }
+    std::string Address() const { return "unix:" + socket_; }
+
+private:
+    std::string socket_;
+    QProcess server_;
+    bool ready_ = false;
+};
+
+void PutLittle(std::string& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+}
+
+// A PCM WAVE of the click sounds' format: 22,050 Hz, 16-bit, stereo.
+std::string ClickWave(double seconds) {
+    const std::uint32_t frames = static_cast<std::uint32_t>(22050 * seconds);
+    std::string samples;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const std::uint32_t value = (i / 10) % 2 == 0 ? 0x3000 : 0xD000;  // a square wave
+        PutLittle(samples, value, 2);
+        PutLittle(samples, value, 2);
+    }
+    std::string wave = "RIFF";
+    PutLittle(wave, static_cast<std::uint32_t>(36 + samples.size()), 4);
+    wave += "WAVEfmt ";
+    PutLittle(wave, 16, 4);
+    PutLittle(wave, 1, 2);          // PCM
+    PutLittle(wave, 2, 2);          // channels
+    PutLittle(wave, 22050, 4);      // frames a second
+    PutLittle(wave, 22050 * 4, 4);  // bytes a second
+    PutLittle(wave, 4, 2);          // bytes a frame
+    PutLittle(wave, 16, 2);         // bits a sample
+    wave += "data";
+    PutLittle(wave, static_cast<std::uint32_t>(samples.size()), 4);
+    return wave + samples;
+}
+
+void RunEventsFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    } while (clock.elapsed() < milliseconds);
+}
+
+}  // namespace
+
+// Fast clicks, each cutting the one before, and a tab change among them: every click that
+// was asked for reaches the sound server's output, none is lost in the hand-over.
+TEST(UiSounds, EveryFastClickReachesTheSoundServer) {
+    TempFolder folder;
+    NullSinkServer server(folder);
+    if (!server.Ready()) {
+        GTEST_SKIP() << "no sound server to play to (pulseaudio is not installed or did not start)";
+    }
+    ASSERT_EQ(setenv("PULSE_SERVER", server.Address().c_str(), 1), 0);
+    int argc = 1;
+    char name[] = "sounds_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    WriteFileBytes(folder / "tab.wav", ClickWave(0.15));
+    WriteFileBytes(folder / "option.wav", ClickWave(0.20));
+    UiSounds sounds(QString::fromStdString(folder / "tab.wav"),
+                    QString::fromStdString(folder / "option.wav"));
+    using Sound = UiSounds::Sound;
+    // Faster than anyone clicks: no time at all between clicks, then 40 ms.
+    for (const int gap : {0, 40}) {
+        for (int click = 0; click < 10; ++click) {
+            sounds.Play(click == 5 ? Sound::TabChange : Sound::OptionChange);
+            RunEventsFor(gap);
+        }
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (sounds.Written(Sound::OptionChange) < 18 && waited.elapsed() < 10000) {
+        RunEventsFor(20);
+    }
+    EXPECT_EQ(sounds.Requests(Sound::OptionChange), 18);
+    EXPECT_EQ(sounds.Written(Sound::OptionChange), 18);
+    EXPECT_EQ(sounds.Requests(Sound::TabChange), 2);
+    EXPECT_EQ(sounds.Written(Sound::TabChange), 2);
+    unsetenv("PULSE_SERVER");
 }
