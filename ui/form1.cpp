@@ -15,15 +15,20 @@
 #include <QBitmap>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 
@@ -35,17 +40,6 @@ static void InitQuorvaneResources() {
 }
 
 namespace form1 {
-
-QString WithoutAccessKey(const QString& caption) {
-    QString plain;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
-            ++i;  // "&&" stands for one "&"
-        }
-        plain.append(caption[i]);
-    }
-    return plain;
-}
 
 OptionCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, int left,
                           int top, int width, int height) {
@@ -164,6 +158,7 @@ void Form1::CreateWidgets() {
         HiddenPicture(this, "imprintsetup", QStringLiteral(":/pictures/imprintsetup.bmp"));
 
     CreateMenus();
+    NameControls();
     // The tab control keeps its size; the menu bar sits above it.
     setFixedSize(Twips(7455), menuBar()->sizeHint().height() + Twips(5055));
 }
@@ -199,6 +194,42 @@ void Form1::CreateMenus() {
     mnudel = item(mnupopup2, "mnudel", QStringLiteral("Delete"));
 }
 
+// Names for a screen reader where a control's own text does not say what it is: the
+// fields, lists and sliders after the caption beside them (a label of the same parent is
+// their buddy and names them as its text changes), and the "..." buttons after what
+// they locate.
+void Form1::NameControls() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {Combo1, "Video mode"},
+        {Combo2_0, "Sound rate"},
+        {Slider1, "Frame skip"},
+        {Text1, "Rom File"},
+        {Command2, "Locate a ROM"},
+        {Text3, "zSNES dir"},
+        {Command3, "Locate the emulator"},
+        {fullpathname, "Rom List"},
+        {longfile, "Rom List"},
+        {header, "Rom List"},
+        {Text5, "SPCPlay dir"},
+        {Command5, "Locate the player"},
+        {Text6, "Sound File"},
+        {Command6, "Locate a sound file"},
+        {Combo2_1, "Sample rate"},
+        {List1, "Playlist"},
+        {List2, "Playlist"},
+        {File1, "Pictures"},
+        {popup, "Menu"},
+        {mnupopup3, "Rom List"},
+        {mnupopup2, "Playlist"},
+    };
+    for (const auto& [control, name] : names) {
+        control->setAccessibleName(QString::fromLatin1(name));
+    }
+    // Text10 and Text11 sit outside the strip that holds their captions.
+    Text10->setAccessibleName(Label20->text());
+    Text11->setAccessibleName(Label21->text());
+}
+
 void Form1::ConnectWidgets() {
     connect(mnuzsnes, &QAction::triggered, this, &Form1::mnuzsnesClick);
     connect(mnuspc, &QAction::triggered, this, &Form1::mnuspcClick);
@@ -220,19 +251,27 @@ void Form1::ConnectWidgets() {
              Check14, Check15, Check16, Check17, Check18, Check19}) {
         control->installEventFilter(this);
     }
-    // Lists get their mouse presses on the viewport, their keys themselves.
+    // Lists get their mouse presses on the viewport, their keys and the menu key themselves.
     for (ListBox* list : {fullpathname, longfile, header, List1, List2}) {
         list->viewport()->installEventFilter(this);
         list->installEventFilter(this);
-    }
-    for (QLabel* clickable : {Label19, Label23, Label31, Picture2, Picture3, Picture4}) {
-        clickable->installEventFilter(this);
     }
 
     ConnectEmulatorTab();
     ConnectRomListControls();
     ConnectPlayerTab();
     ConnectExtrasTab();
+}
+
+// The lists' right-click menus, also for the menu key (or Shift+F10) on a list.
+QMenu* Form1::ListMenu(const QObject* list) const {
+    if (list == fullpathname || list == longfile || list == header) {
+        return mnupopup3;
+    }
+    if (list == List1 || list == List2) {
+        return mnupopup2;
+    }
+    return nullptr;
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -245,6 +284,16 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                 FillLists();  // the press acts on the whole list
                 break;
             }
+        }
+    }
+    if (type == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        if (QMenu* menu = ListMenu(watched)) {
+            auto* list = static_cast<QAbstractItemView*>(watched);
+            const QRect item = list->visualRect(list->currentIndex());
+            const QPoint at = item.isValid() ? item.center() : QPoint(0, 0);
+            ShowMenu(menu, list->viewport()->mapToGlobal(at));
+            return true;
         }
     }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
@@ -278,14 +327,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     }
 
     if (rightPress) {
-        if (widget == fullpathname->viewport() || widget == longfile->viewport() ||
-            widget == header->viewport()) {
-            ShowMenu(mnupopup3, global);
+        if (QMenu* menu = ListMenu(widget->parent())) {
+            ShowMenu(menu, global);
             return true;  // the right button leaves the selection alone
-        }
-        if (widget == List1->viewport() || widget == List2->viewport()) {
-            ShowMenu(mnupopup2, global);
-            return true;
         }
         if (widget == Label1 || qobject_cast<OptionCheckBox*>(widget) != nullptr) {
             if (!widget->isEnabled()) {
@@ -296,20 +340,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
 
-    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
-        widget->rect().contains(mouse->position().toPoint())) {
-        const std::pair<QLabel*, void (Form1::*)()> clicks[] = {
-            {Label19, &Form1::Label19Click},   {Label23, &Form1::Label23Click},
-            {Label31, &Form1::Label31Click},   {Picture2, &Form1::Picture2Click},
-            {Picture3, &Form1::Picture3Click}, {Picture4, &Form1::Picture4Click},
-        };
-        for (const auto& [label, handler] : clicks) {
-            if (widget == label) {
-                (this->*handler)();
-                return true;
-            }
-        }
-    }
     return false;
 }
 

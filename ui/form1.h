@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class ClickableLabel;
 class OptionCheckBox;
 class QAction;
 class QComboBox;
@@ -255,7 +256,7 @@ public:
     QPushButton* Command13 = nullptr;
     QPushButton* Command4 = nullptr;
     QPushButton* Command9 = nullptr;
-    QLabel* Label19 = nullptr;
+    ClickableLabel* Label19 = nullptr;
 
     // ---- tab 1 "SPC Play Front"
     QLineEdit* Text5 = nullptr;
@@ -289,11 +290,11 @@ public:
     QFrame* Picture6 = nullptr;
     QLabel* Label9 = nullptr;
     QLabel* Label6 = nullptr;
-    QLabel* Label31 = nullptr;
-    QLabel* Label23 = nullptr;
-    QLabel* Picture2 = nullptr;
-    QLabel* Picture3 = nullptr;
-    QLabel* Picture4 = nullptr;
+    ClickableLabel* Label31 = nullptr;
+    ClickableLabel* Label23 = nullptr;
+    ClickableLabel* Picture2 = nullptr;
+    ClickableLabel* Picture3 = nullptr;
+    ClickableLabel* Picture4 = nullptr;
     QPushButton* Command11 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
@@ -363,6 +364,8 @@ private:
     void ConnectRomListControls();
     void ConnectPlayerTab();
     void ConnectExtrasTab();
+    void NameControls();
+    QMenu* ListMenu(const QObject* list) const;
     void SetMenuPictures();
     void ShowMenu(QMenu* menu, const QPoint& globalPosition);
     void PlayUiSound(UiSounds::Sound sound);

@@ -1,7 +1,50 @@
 #include "form1_controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionTabWidgetFrame>
+
+namespace {
+
+// A clickable label reads as a button that can be pressed, named after its current text.
+class ClickableLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit ClickableLabelAccessible(ClickableLabel* label)
+        : QAccessibleWidget(label, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty()) {
+            text = static_cast<const ClickableLabel*>(widget())->text();
+        }
+        return text;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            static_cast<ClickableLabel*>(widget())->Click();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+};
+
+QAccessibleInterface* ClickableLabelFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("ClickableLabel") && object != nullptr &&
+        object->isWidgetType()) {
+        return new ClickableLabelAccessible(static_cast<ClickableLabel*>(object));
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int OptionCheckBox::Value() const {
     switch (checkState()) {
@@ -53,5 +96,46 @@ void TabControl::PlaceSurfaces() {
     const QRect contents = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
     for (QWidget* surface : surfaces_) {
         surface->setGeometry(-contents.left(), -contents.top(), width(), height());
+    }
+}
+
+ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ClickableLabelFactory);
+        return true;
+    }();
+    static_cast<void>(factoryInstalled);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        Click();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+void ClickableLabel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        !event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        Click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ClickableLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }

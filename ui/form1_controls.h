@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTabWidget>
 
 #include <vector>
@@ -43,4 +44,24 @@ private:
     void PlaceSurfaces();
 
     std::vector<QWidget*> surfaces_;
+};
+
+// A label or picture that works as a button: a left click, or Space or Enter while it has
+// the focus, emits clicked(). It takes the focus by click and by Tab, and a screen reader
+// sees a button named after its text (or its accessible name, for a picture).
+class ClickableLabel final : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ClickableLabel(QWidget* parent = nullptr);
+
+    void Click() { emit clicked(); }
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -76,6 +76,7 @@ void Form1::CreateEmulatorTab(QWidget* surface) {
     Label1 = Caption(Place(new QLabel(surface), "Label1", 2640, 1700, 1335, 255),
                      QStringLiteral("150% to execute"));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setBuddy(Slider2);
     Text3 = MakeLockedField(surface, "Text3", Text(kNoEmulatorChosen), 4320, 1680, 2535, 285);
     Command3 = MakeButton(surface, "Command3", QStringLiteral("..."), 6840, 1680, 255, 255);
 
@@ -84,6 +85,7 @@ void Form1::CreateEmulatorTab(QWidget* surface) {
     Label32 = Caption(Place(new QLabel(surface), "Label32", 3240, 1920, 765, 195),
                       QStringLiteral("0 - Gamma"));
     Label32->adjustSize();
+    Label32->setBuddy(Slider3);
 
     Command1 = MakeButton(surface, "Command1", QStringLiteral("Run zSNES"), 5400, 2160, 1815, 495);
     QFont bold = Command1->font();
@@ -108,12 +110,11 @@ void Form1::CreateEmulatorTab(QWidget* surface) {
         MakeCheck(surface, "Check23", QStringLiteral("Enable .*** in GUI"), 3240, 3480, 1695, 255);
 
     // The program's name, which opens the About window when clicked.
-    Label19 = Caption(Place(new QLabel(surface), "Label19", 5400, 4140, 1935, 495),
+    Label19 = Caption(Place(new ClickableLabel(surface), "Label19", 5400, 4140, 1935, 495),
                       QStringLiteral("Quorvane"));
     Label19->setFont(CourierFont(18.75, true));
     Label19->setAlignment(Qt::AlignCenter);
     SetTextColour(Label19, Qt::blue);
-    Label19->setCursor(Qt::PointingHandCursor);
 }
 
 void Form1::ConnectEmulatorTab() {
@@ -140,6 +141,7 @@ void Form1::ConnectEmulatorTab() {
     connect(Slider2, &QSlider::sliderMoved, this, &Form1::Slider2Scroll);
     connect(Slider3, &QSlider::valueChanged, this, &Form1::Slider3Change);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1Click);
+    connect(Label19, &ClickableLabel::clicked, this, &Form1::Label19Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3Click);
 }
@@ -307,6 +309,7 @@ void Form1::Slider2Scroll() {
 void Form1::Slider3Change() {
     Label32->setText(QString::number(Slider3->value()) + QStringLiteral(" - Gamma"));
     Label32->adjustSize();
+    Label32->setBuddy(Slider3);
 }
 
 void Form1::Command1Click() {

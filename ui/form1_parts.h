@@ -23,9 +23,8 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width, in
     return widget;
 }
 
-// A caption with "&" before its access key; the accessible name is the caption without it.
-QString WithoutAccessKey(const QString& caption);
-
+// Sets a control's caption. No accessible name is set beside it: a screen reader then
+// reads the caption itself (without its "&"), and so follows every later change of it.
 template <typename Widget>
 Widget* Caption(Widget* widget, const QString& caption) {
     if constexpr (requires { widget->setTitle(caption); }) {
@@ -33,7 +32,6 @@ Widget* Caption(Widget* widget, const QString& caption) {
     } else {
         widget->setText(caption);
     }
-    widget->setAccessibleName(WithoutAccessKey(caption));
     return widget;
 }
 

@@ -40,20 +40,20 @@ void PlayerTabStateDeleter::operator()(PlayerTabState* state) const {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                  int width, int height, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
-    QLabel* label = Caption(Place(new QLabel(parent), name, left, top, width, height), caption);
+template <typename Label = QLabel>
+Label* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                 int width, int height, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+    Label* label = Caption(Place(new Label(parent), name, left, top, width, height), caption);
     label->setAlignment(alignment);
     return label;
 }
 
-QLabel* MakePictureButton(QWidget* parent, const char* name, const QString& resource,
-                          const QString& word, int top) {
-    auto* picture = Place(new QLabel(parent), name, 120, top, 600, 375);
+ClickableLabel* MakePictureButton(QWidget* parent, const char* name, const QString& resource,
+                                  const QString& word, int top) {
+    auto* picture = Place(new ClickableLabel(parent), name, 120, top, 600, 375);
     picture->setPixmap(ResourcePicture(resource));
     picture->setAccessibleName(word);
     picture->setToolTip(word);
-    picture->setCursor(Qt::PointingHandCursor);
     return picture;
 }
 
@@ -177,9 +177,9 @@ void Form1::CreatePlayerTab(QWidget* surface) {
                         2415, 255);
     Check27->setAccessibleName(Check27->text());
 
-    // The black area behind the lists; its text serves the timed run as a counter.
-    Label12 =
-        Place(new QLabel(QStringLiteral("Label12"), surface), "Label12", 840, 2460, 4335, 2415);
+    // The black area behind the lists; its text serves the timed run as a counter. It starts
+    // with none, so nothing reads it as "Label12".
+    Label12 = Place(new QLabel(surface), "Label12", 840, 2460, 4335, 2415);
     SetColours(Label12, Qt::black, Qt::black);
     playerTab_->playlist = new PlaylistModel(this);
     auto* selection = new QItemSelectionModel(playerTab_->playlist, this);
@@ -200,8 +200,8 @@ void Form1::CreatePlayerTab(QWidget* surface) {
     Option4 = Place(new QRadioButton(Picture1), "Option4", 1800, 45, 240, 210);
     Label17 =
         MakeLabel(Picture1, "Label17", QStringLiteral("Full Path Filenames"), 2070, 45, 2175, 210);
-    Option3->setAccessibleName(Label16->text());
-    Option4->setAccessibleName(Label17->text());
+    Label16->setBuddy(Option3);
+    Label17->setBuddy(Option4);
     Option3->setChecked(true);
 
     Picture2 = MakePictureButton(surface, "Picture2", QStringLiteral(":/pictures/clear.bmp"),
@@ -224,13 +224,14 @@ void Form1::CreatePlayerTab(QWidget* surface) {
     SetTextColour(Label9, Qt::red);
     Label6 = MakeLabel(Picture6, "Label6", QStringLiteral("00:00"), 30, 90, 1875, 465, centred);
     Label6->hide();
-    Label31 = MakeLabel(Picture6, "Label31", QStringLiteral("Output"), 30, 660, 1875, 300, centred);
-    Label23 = MakeLabel(Picture6, "Label23", QStringLiteral("Loop"), 30, 1080, 1875, 300, centred);
+    Label31 = MakeLabel<ClickableLabel>(Picture6, "Label31", QStringLiteral("Output"), 30, 660,
+                                        1875, 300, centred);
+    Label23 = MakeLabel<ClickableLabel>(Picture6, "Label23", QStringLiteral("Loop"), 30, 1080, 1875,
+                                        300, centred);
     for (QLabel* label : {Label31, Label23}) {
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
-        label->setCursor(Qt::PointingHandCursor);
     }
     SetTextColour(Label31, Qt::white);
     SetLoopColour(kLoopOffColour);
@@ -285,6 +286,11 @@ void Form1::ConnectPlayerTab() {
     connect(Text11, &QLineEdit::textChanged, this, &Form1::Text11Change);
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &Form1::Timer3Timer);
+    connect(Label31, &ClickableLabel::clicked, this, &Form1::Label31Click);
+    connect(Label23, &ClickableLabel::clicked, this, &Form1::Label23Click);
+    connect(Picture2, &ClickableLabel::clicked, this, &Form1::Picture2Click);
+    connect(Picture3, &ClickableLabel::clicked, this, &Form1::Picture3Click);
+    connect(Picture4, &ClickableLabel::clicked, this, &Form1::Picture4Click);
 }
 
 void Form1::Check17Click() {

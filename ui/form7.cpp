@@ -105,6 +105,16 @@ void Form7::CreateWidgets() {
     txtAdditional->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtAdditional->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAdditional->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // Each box is named by the caption beside it.
+    const std::pair<QLabel*, QWidget*> captions[] = {
+        {Label1, txtRomMakeup},   {Label2, txtRomType},    {Label3, txtRomSize},
+        {Label4, txtGameName},    {Label5, txtCountry},    {Label6, txtLicense},
+        {Label7, txtGameVersion}, {Label8, txtAdditional},
+    };
+    for (const auto& [label, box] : captions) {
+        label->setBuddy(box);
+    }
 }
 
 void Form7::ShowReport(const std::string& romPath) {

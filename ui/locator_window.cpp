@@ -109,6 +109,11 @@ void LocatorWindow::CreateWidgets(int widthTwips, int heightTwips) {
     File1->setObjectName(QStringLiteral("File1"));
     File1->setGeometry(TwipsRect(2280, 120, 2055, 2205));
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
+    File1->installEventFilter(this);
+    // The lists have no captions; these say what each holds.
+    Drive1->setAccessibleName(QStringLiteral("Drives"));
+    Dir1->setAccessibleName(QStringLiteral("Folders"));
+    File1->setAccessibleName(QStringLiteral("Files"));
 
     Command1 = new QPushButton(QStringLiteral("OKAY!!"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -186,10 +191,20 @@ bool LocatorWindow::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             secondClickOfDouble_ = true;
         }
-    } else if (watched == Dir1 && event->type() == QEvent::KeyPress) {
+    } else if ((watched == Dir1 || watched == File1) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Dir1Click(Dir1->currentItem());
+            if (watched == Dir1) {
+                Dir1Click(Dir1->currentItem());
+            } else {
+                // Enter on a file is "OKAY!!"; the file under the keyboard focus is chosen
+                // even when the arrow keys have not selected it yet.
+                if (File1->selectedItems().isEmpty() && File1->currentItem() != nullptr) {
+                    File1->setCurrentItem(File1->currentItem(),
+                                          QItemSelectionModel::ClearAndSelect);
+                }
+                Command1Click();
+            }
             return true;
         }
     }

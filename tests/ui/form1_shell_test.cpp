@@ -1,6 +1,7 @@
 // The main window as a shell: title, tabs, every control in its place, menus, right-click
 // menus, click sounds, minimising and quitting.
 
+#include "accessible_names.h"
 #include "form1_fixture.h"
 #include "list_clicks.h"
 #include "playlist.h"
@@ -126,7 +127,6 @@ private slots:
             {"Label31", "Output"},
             {"Label23", "Loop"},
             {"Command11", "Playlist"},
-            {"Label12", "Label12"},
         };
         for (const auto& [name, caption] : tab1) {
             row(name, 1, caption);
@@ -170,9 +170,10 @@ private slots:
             text = frame->title();
         }
         QCOMPARE(text, caption);
-        if (qobject_cast<QLineEdit*>(control) == nullptr && name != QStringLiteral("Label12") &&
-            !name.startsWith(QStringLiteral("Label9")) && name != QStringLiteral("Label6")) {
-            QCOMPARE(control->accessibleName(), caption);
+        // A screen reader reads the caption; the fields and the "..." buttons are named
+        // after what they hold and locate (checked with the names of the other controls).
+        if (qobject_cast<QLineEdit*>(control) == nullptr && caption != QStringLiteral("...")) {
+            QCOMPARE(AccessibleName(control), caption);
         }
     }
 

@@ -1,0 +1,349 @@
+// The windows as a screen reader and the keyboard meet them: what each control is called,
+// that the names follow the texts the program changes, and that the picture buttons, the
+// lists' menus and the ROM chooser work without a mouse.
+
+#include "accessible_names.h"
+#include "fake_chooser_host.h"
+#include "form1_fixture.h"
+#include "form2.h"
+#include "form7.h"
+#include "recording_dialogs.h"
+#include "temp_folder.h"
+#include "window_waits.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+const std::string kFakePlayer = QUORVANE_FAKE_PLAYER;
+
+// A caption as read aloud: "&" marks an access key and is not read.
+QString Spoken(QString caption) {
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    return caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+// Every control of a window whose text is its name must be read with its text as it is
+// now; no control may be read by its internal name. Gives the ones that are not.
+QStringList StaleNames(QWidget& window) {
+    QStringList stale;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (!control->objectName().isEmpty() && AccessibleName(control) == control->objectName()) {
+            stale << control->objectName() + QStringLiteral(" reads as its internal name");
+        }
+        if (!control->accessibleName().isEmpty()) {
+            continue;  // named for what it does, not by its text
+        }
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            text = label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            text = button->text();
+        } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+            text = frame->title();
+        } else {
+            continue;
+        }
+        if (!text.isEmpty() && AccessibleName(control) != Spoken(text)) {
+            stale << control->objectName() + QStringLiteral(" reads \"") + AccessibleName(control) +
+                         QStringLiteral("\" for \"") + text + QStringLiteral("\"");
+        }
+    }
+    return stale;
+}
+
+void PressKey(QWidget* control, Qt::Key key) {
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, key);
+}
+
+}  // namespace
+
+class AccessibilityTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApplyApplicationFont(); }
+
+    // Saved settings restored into the window, then a slider moved and a second of a timed
+    // run counted down: every label, button and box reads as it shows.
+    void namesFollowTheTextsAfterARestoreAndAMove() {
+        Form1Fixture fixture;
+        {
+            Form1& first = fixture.Open();
+            first.Slider2->setValue(100);
+            first.Slider3->setValue(3);
+            first.Text10->setText(QStringLiteral("01"));
+            first.Text11->setText(QStringLiteral("30"));
+            first.close();
+        }
+        Form1& form = fixture.Open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(AccessibleName(form.Label1), QStringLiteral("100 % to execute"));
+        QCOMPARE(AccessibleName(form.Slider2), QStringLiteral("100 % to execute"));
+        QCOMPARE(AccessibleName(form.Label32), QStringLiteral("3 - Gamma"));
+        QCOMPARE(AccessibleName(form.Slider3), QStringLiteral("3 - Gamma"));
+        QCOMPARE(AccessibleName(form.Label9), QStringLiteral("01:30"));
+        QCOMPARE(StaleNames(form), QStringList());
+
+        QTest::keyClick(form.Slider2, Qt::Key_Left);
+        form.Check25->click();  // "On": the gamma slider takes keys
+        QTest::keyClick(form.Slider3, Qt::Key_Right);
+        QCOMPARE(form.Label1->text(), QStringLiteral("99 % to execute"));
+        QCOMPARE(AccessibleName(form.Label1), QStringLiteral("99 % to execute"));
+        QCOMPARE(AccessibleName(form.Slider2), QStringLiteral("99 % to execute"));
+        QCOMPARE(AccessibleName(form.Label32), QStringLiteral("4 - Gamma"));
+        QCOMPARE(AccessibleName(form.Slider3), QStringLiteral("4 - Gamma"));
+        // Qt tells a screen reader of a new text only where no fixed name stands in for it.
+        for (QWidget* label :
+             {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.Label32),
+              static_cast<QWidget*>(form.Label9)}) {
+            QVERIFY(label->accessibleName().isEmpty());
+        }
+
+        form.Text5->setText(QString::fromStdString(kFakePlayer));
+        form.Text6->setText(QStringLiteral("/music/A.SPC"));
+        form.Text8 = "A";
+        form.Command10->click();
+        form.Timer2->setInterval(3600 * 1000);
+        QTest::mouseClick(form.Picture4, Qt::LeftButton);
+        form.Timer2Timer();
+        QCOMPARE(AccessibleName(form.Label9), QStringLiteral("01:29"));
+        QTest::mouseClick(form.Picture3, Qt::LeftButton);
+        QCOMPARE(StaleNames(form), QStringList());
+        form.SendPlayerKeys("~.");
+        Eventually([&form] { return !form.PlayerRunning(); });
+    }
+
+    // Fields, sliders, lists and drop-down lists are named after the caption beside them
+    // or what they hold; the "..." buttons after what they locate.
+    void controlsWithoutTextAreNamed_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        const char* const names[][2] = {
+            {"Slider1", "Frame skip"},
+            {"Slider2", "150% to execute"},
+            {"Slider3", "0 - Gamma"},
+            {"Text1", "Rom File"},
+            {"Text3", "zSNES dir"},
+            {"Text5", "SPCPlay dir"},
+            {"Text6", "Sound File"},
+            {"Text10", "Min"},
+            {"Text11", "Sec"},
+            {"Command2", "Locate a ROM"},
+            {"Command3", "Locate the emulator"},
+            {"Command5", "Locate the player"},
+            {"Command6", "Locate a sound file"},
+            {"fullpathname", "Rom List"},
+            {"longfile", "Rom List"},
+            {"header", "Rom List"},
+            {"List1", "Playlist"},
+            {"List2", "Playlist"},
+            {"File1", "Pictures"},
+            {"Option3", "Real Names"},
+            {"Option4", "Full Path Filenames"},
+            {"Picture2", "Clear"},
+            {"Picture3", "Stop"},
+            {"Picture4", "Timer"},
+            {"Label23", "Loop"},
+        };
+        for (const auto& [control, name] : names) {
+            QTest::newRow(control) << QString::fromLatin1(control) << QString::fromLatin1(name);
+        }
+    }
+
+    void controlsWithoutTextAreNamed() {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        auto* widget = form.findChild<QWidget*>(control);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(AccessibleName(widget), name);
+    }
+
+    // On Linux Qt reads a drop-down list by its current item; its name is there for the
+    // platforms that read names.
+    void dropDownListsAreNamed() {
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        QCOMPARE(form.Combo1->accessibleName(), QStringLiteral("Video mode"));
+        QCOMPARE(form.Combo2_0->accessibleName(), QStringLiteral("Sound rate"));
+        QCOMPARE(form.Combo2_1->accessibleName(), QStringLiteral("Sample rate"));
+    }
+
+    // No field, slider or list of any tab is left without a name.
+    void everyFieldSliderAndListHasAName() {
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        for (QWidget* control : form.findChildren<QWidget*>()) {
+            const bool needsName = qobject_cast<QLineEdit*>(control) != nullptr ||
+                                   qobject_cast<QSlider*>(control) != nullptr ||
+                                   qobject_cast<QAbstractItemView*>(control) != nullptr;
+            // A drop-down list's own popup list is named by the list itself.
+            if (needsName && qobject_cast<QComboBox*>(control->parentWidget()) == nullptr &&
+                control->window() == &form) {
+                QVERIFY2(!AccessibleName(control).isEmpty(), qPrintable(control->objectName()));
+            }
+        }
+    }
+
+    void romInformationBoxesAreNamedByTheirCaptions() {
+        TempFolder folder;
+        WriteFileBytes(folder / "game.smc", std::string(0x8000, '\0'));
+        Form7 info(folder / "game.smc");
+        const char* const boxes[][2] = {
+            {"txtRomMakeup", "Rom Makup"},      {"txtRomType", "Rom Type"},
+            {"txtRomSize", "Rom Size"},         {"txtGameName", "Game Name"},
+            {"txtCountry", "Country"},          {"txtLicense", "Lisence"},
+            {"txtGameVersion", "Game Version"}, {"txtAdditional", "Additional"},
+        };
+        for (const auto& [box, caption] : boxes) {
+            auto* control = info.findChild<QWidget*>(QString::fromLatin1(box));
+            QVERIFY2(control != nullptr, box);
+            QCOMPARE(AccessibleName(control), QString::fromLatin1(caption));
+        }
+        QCOMPARE(StaleNames(info), QStringList());
+    }
+
+    // "Clear", "Timer", "Stop" and "Loop" are buttons: they take the focus and answer Space
+    // and Enter, so a timed run starts and stops from the keyboard.
+    void pictureButtonsWorkFromTheKeyboard() {
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.SSTab1->setCurrentIndex(1);
+        for (QLabel* button :
+             {static_cast<QLabel*>(form.Picture2), static_cast<QLabel*>(form.Picture3),
+              static_cast<QLabel*>(form.Picture4), static_cast<QLabel*>(form.Label23)}) {
+            QVERIFY2(button->focusPolicy() & Qt::TabFocus, qPrintable(button->objectName()));
+            QCOMPARE(AccessibleRole(button), QAccessible::Button);
+        }
+
+        const int loopOff = form.LoopColour();
+        PressKey(form.Label23, Qt::Key_Space);
+        QVERIFY(form.LoopColour() != loopOff);
+        PressKey(form.Label23, Qt::Key_Return);
+        QCOMPARE(form.LoopColour(), loopOff);
+        // A screen reader's "press" does the same.
+        QAccessibleInterface* loop = QAccessible::queryAccessibleInterface(form.Label23);
+        QVERIFY(loop->actionInterface() != nullptr);
+        loop->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(form.LoopColour() != loopOff);
+
+        form.Text5->setText(QString::fromStdString(kFakePlayer));
+        form.Text11->setText(QStringLiteral("5"));
+        for (const char* path : {"/music/A.SPC", "/music/B.SPC"}) {
+            form.Text6->setText(QString::fromLatin1(path));
+            form.Text8 = "song";
+            form.Command10->click();
+        }
+        form.Timer2->setInterval(3600 * 1000);
+        PressKey(form.Picture4, Qt::Key_Enter);
+        QCOMPARE(form.Label13, std::string("1"));
+        QVERIFY(form.Timer2->isActive());
+        PressKey(form.Picture3, Qt::Key_Space);
+        QCOMPARE(form.Label13, std::string("0"));
+        QVERIFY(!form.Timer2->isActive());
+        form.SendPlayerKeys("~.");
+        Eventually([&form] { return !form.PlayerRunning(); });
+
+        PressKey(form.Picture2, Qt::Key_Return);
+        QCOMPARE(form.List2->count(), 0);
+    }
+
+    // The lists' right-click menus open from the menu key as from the mouse, and read as
+    // the menu bar's menus do: a popup menu with a name and its items.
+    void listMenusReachTheScreenReader() {
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const std::pair<QAbstractItemView*, QMenu*> lists[] = {
+            {form.header, form.mnupopup3},
+            {form.List2, form.mnupopup2},
+        };
+        const QAccessible::Role barMenuRole = AccessibleRole(form.mnuMenu);
+        for (const auto& [list, menu] : lists) {
+            form.SSTab1->setCurrentWidget(list->parentWidget()->parentWidget());
+            list->setFocus();
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+            QApplication::sendEvent(list, &key);
+            QVERIFY2(menu->isVisible(), qPrintable(list->objectName()));
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(menu);
+            QCOMPARE(face->role(), barMenuRole);
+            QVERIFY(!face->state().invisible);
+            QCOMPARE(face->childCount(), 1);
+            QCOMPARE(face->child(0)->text(QAccessible::Name), QStringLiteral("Delete"));
+            menu->close();
+
+            QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+            QVERIFY(menu->isVisible());
+            menu->close();
+        }
+        QCOMPARE(AccessibleName(form.mnupopup3), QStringLiteral("Rom List"));
+        QCOMPARE(AccessibleName(form.mnupopup2), QStringLiteral("Playlist"));
+        QVERIFY(AccessibleName(form.popup) != QStringLiteral("popup"));
+    }
+
+    // Enter on a file of the ROM chooser's list takes it as "OKAY!!" does: the file the
+    // arrow keys selected, or the one the list's focus rests on.
+    void enterOnAFileChoosesIt_data() {
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("focus only") << 0 << QStringLiteral("a.smc");
+        QTest::newRow("one down") << 1 << QStringLiteral("game.smc");
+    }
+
+    void enterOnAFileChoosesIt() {
+        QFETCH(int, downs);
+        QFETCH(QString, chosen);
+        TempFolder folder;
+        for (const char* name : {"a.smc", "game.smc"}) {
+            WriteFileBytes(folder / name, std::string(0x8000, '\0'));
+        }
+        FakeMainWindow main;
+        main.text2 = folder.path();
+        RecordingDialogs dialogs;
+        Form2 chooser(main, dialogs);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowActive(&chooser));
+        auto* files = chooser.findChild<QListWidget*>(QStringLiteral("File1"));
+        QCOMPARE(AccessibleName(files), QStringLiteral("Files"));
+        QTest::keyClick(&chooser, Qt::Key_Tab);  // from the drive list to the folders
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), files);
+        for (int i = 0; i < downs; ++i) {
+            QTest::keyClick(files, Qt::Key_Down);
+        }
+        QTest::keyClick(files, Qt::Key_Return);
+        QCOMPARE(chooser.result(), static_cast<int>(QDialog::Accepted));
+        const std::string path = std::filesystem::canonical(folder.path()).string();
+        QCOMPARE(QString::fromStdString(main.text1), QString::fromStdString(path + "/") + chosen);
+        QCOMPARE(main.text2, path);
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
