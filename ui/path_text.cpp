@@ -113,6 +113,27 @@ bool HoldsShiftJisLead(std::string_view bytes) {
     return false;
 }
 
+// One part of a path, between slashes (no Shift-JIS character holds a 0x2F byte).
+QString PartDisplayText(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) {
+        return FromUtf8(bytes);
+    }
+    if (HoldsShiftJisLead(bytes)) {
+        QStringDecoder shiftJis("Shift_JIS", QStringConverter::Flag::Stateless);
+        if (shiftJis.isValid()) {
+            QString text =
+                shiftJis(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+            if (!shiftJis.hasError() && !text.contains(QChar::ReplacementCharacter)) {
+                return text;
+            }
+        }
+    }
+    return DecodeWith(bytes, [](std::uint8_t byte) {
+        // 0x80-0x9F are control characters in Latin-1: nothing to read.
+        return byte >= 0xA0 ? QChar(char16_t{byte}) : QChar(QChar::ReplacementCharacter);
+    });
+}
+
 }  // namespace
 
 QString PathToText(std::string_view bytes) {
@@ -137,24 +158,22 @@ std::string PathFromText(const QString& text) {
     return bytes;
 }
 
+// Each folder of a path may come from another disc or archive: each is read on its own.
 QString PathDisplayText(std::string_view bytes) {
     if (IsValidUtf8(bytes)) {
         return FromUtf8(bytes);
     }
-    if (HoldsShiftJisLead(bytes)) {
-        QStringDecoder shiftJis("Shift_JIS", QStringConverter::Flag::Stateless);
-        if (shiftJis.isValid()) {
-            QString text =
-                shiftJis(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-            if (!shiftJis.hasError() && !text.contains(QChar::ReplacementCharacter)) {
-                return text;
-            }
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    while (true) {
+        const std::size_t slash = bytes.find('/');
+        text += PartDisplayText(bytes.substr(0, slash));
+        if (slash == std::string_view::npos) {
+            return text;
         }
+        text += QLatin1Char('/');
+        bytes.remove_prefix(slash + 1);
     }
-    return DecodeWith(bytes, [](std::uint8_t byte) {
-        // 0x80-0x9F are control characters in Latin-1: nothing to read.
-        return byte >= 0xA0 ? QChar(char16_t{byte}) : QChar(QChar::ReplacementCharacter);
-    });
 }
 
 void SetPathText(QLineEdit* field, std::string_view bytes) {

@@ -17,9 +17,9 @@ class QListWidgetItem;
 QString PathToText(std::string_view bytes);
 std::string PathFromText(const QString& text);
 
-// What the user reads: valid UTF-8 as itself, else the whole name as Shift-JIS when it
-// is valid Shift-JIS with kana or kanji lead bytes, else each stray byte as its Latin-1
-// character. Not reversible.
+// What the user reads, each part between slashes on its own: valid UTF-8 as itself, else
+// the whole part as Shift-JIS when it is valid Shift-JIS with kana or kanji lead bytes,
+// else each stray byte as its Latin-1 character. Not reversible.
 QString PathDisplayText(std::string_view bytes);
 
 // A path field: shows the readable form and keeps the bytes. What the user types

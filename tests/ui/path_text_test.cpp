@@ -30,6 +30,8 @@ const struct {
     {"latin-1 letter before a plain one", Bytes("Pok\xE9mon"), QStringLiteral("Pok\u00E9mon")},
     {"cut utf-8 read as shift-jis", Bytes("ab\xE3\x81"), QStringLiteral("ab\u7E3A")},
     {"cut shift-jis", Bytes("\x82\xA0\x82"), QStringLiteral("\uFFFD\u00A0\uFFFD")},
+    {"each folder on its own", Bytes("/Jos\xC3\xA9/caf\xE9/\x82\xA0.spc"),
+     QStringLiteral("/Jos\u00E9/caf\u00E9/\u3042.spc")},
     {"four-byte", Bytes("\xF0\x9F\x8E\xAE.smc"), QStringLiteral("\U0001F3AE.smc")},
 };
 
