@@ -6,6 +6,13 @@
 #include "run_program.h"
 #include "temp_folder.h"
 
+#include <QColor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -143,10 +150,14 @@ Session StartAndClose(const std::string& program, const std::map<std::string, st
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    for (int attempt = 0; !ended && attempt < 2; ++attempt) {
+    // A close takes well under a second; the second signal is for a window left waiting.
+    for (const int seconds : {15, 30}) {
+        if (ended) {
+            break;
+        }
         kill(pid, SIGTERM);
         ++session.terminations;
-        ended = WaitForExit(pid, status, std::chrono::seconds(30));
+        ended = WaitForExit(pid, status, std::chrono::seconds(seconds));
     }
     if (!ended) {
         kill(pid, SIGKILL);
@@ -302,6 +313,47 @@ TEST(InstalledProgram, LayoutAndDesktopFilesValidate) {
         const std::string text = ReadFileBytes(install.prefix() + "/share/man/man1/" + page + ".1");
         EXPECT_TRUE(Contains(text, "\"Quorvane " QUORVANE_VERSION "\"")) << page;
     }
+}
+
+// The desktop finds the icon through the icon theme, at each size it is drawn at. The
+// screenshot shows the three on a light and on a dark panel.
+TEST(InstalledProgram, IconThemeFindsTheIconAtEachSize) {
+    const Install install;
+    ASSERT_TRUE(install.ok()) << install.installOutput();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "install_tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    // The theme's index comes from the system (hicolor-icon-theme), the icon from the install.
+    QIcon::setThemeSearchPaths({QString::fromStdString(install.prefix() + "/share/icons"),
+                                QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const QIcon icon = QIcon::fromTheme(QLatin1String(kAppId));
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    const int edges[] = {48, 128, 256};
+    for (const int edge : edges) {
+        EXPECT_TRUE(sizes.contains(QSize(edge, edge))) << edge;
+    }
+
+    const int margin = 16;
+    QImage shot(margin * 4 + 48 + 128 + 256, (margin * 2 + 256) * 2, QImage::Format_ARGB32);
+    QPainter painter(&shot);
+    painter.fillRect(0, 0, shot.width(), shot.height() / 2, QColor(236, 236, 236));
+    painter.fillRect(0, shot.height() / 2, shot.width(), shot.height() / 2, QColor(40, 40, 44));
+    for (const int half : {0, 1}) {
+        int x = margin;
+        for (const int edge : edges) {
+            const QPixmap pixmap = icon.pixmap(QSize(edge, edge));
+            EXPECT_EQ(pixmap.size(), QSize(edge, edge));
+            painter.drawPixmap(x, half * (margin * 2 + 256) + margin + 256 - edge, pixmap);
+            x += edge + margin;
+        }
+    }
+    painter.end();
+    QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(QUORVANE_SCREENSHOT_DIR "/desktop_icon.png")));
 }
 
 // An installed program keeps its files in the config folder, made on the first save, and
