@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -265,9 +266,9 @@ TEST(InstalledProgram, LayoutAndDesktopFilesValidate) {
         "usr/share/icons/hicolor/256x256/apps/" + id + ".png",
         "usr/share/man",
         "usr/share/man/man1",
-        "usr/share/man/man1/quorvane.1",
-        "usr/share/man/man1/spcplay.1",
-        "usr/share/man/man1/pkunzip.1",
+        "usr/share/man/man1/quorvane.1.gz",
+        "usr/share/man/man1/spcplay.1.gz",
+        "usr/share/man/man1/pkunzip.1.gz",
     };
     EXPECT_EQ(Names(Snapshot(install.dest())), expected);
 
@@ -309,9 +310,19 @@ TEST(InstalledProgram, LayoutAndDesktopFilesValidate) {
         EXPECT_EQ(number(16), size);
         EXPECT_EQ(number(20), size);
     }
-    for (const char* page : {"quorvane", "spcplay", "pkunzip"}) {
-        const std::string text = ReadFileBytes(install.prefix() + "/share/man/man1/" + page + ".1");
-        EXPECT_TRUE(Contains(text, "\"Quorvane " QUORVANE_VERSION "\"")) << page;
+    auto upper = [](std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return text;
+    };
+    for (const std::string page : {"quorvane", "spcplay", "pkunzip"}) {
+        const ProgramRun text = RunProgram(
+            {"gzip", "-dc", install.prefix() + "/share/man/man1/" + page + ".1.gz"}, environment);
+        EXPECT_EQ(text.status, 0) << page;
+        EXPECT_TRUE(Contains(text.output,
+                             ".TH " + upper(page) + " 1 \"\" \"Quorvane " QUORVANE_VERSION "\""))
+            << page << ": " << text.output;
     }
 }
 
@@ -541,7 +552,7 @@ TEST(DebianPackage, HoldsTheProgramAndNamesItsLibraries) {
              "./usr/share/icons/hicolor/48x48/apps/" + id + ".png\n",
              "./usr/share/icons/hicolor/256x256/apps/" + id + ".png\n",
              "./usr/share/metainfo/" + id + ".metainfo.xml\n",
-             "./usr/share/man/man1/quorvane.1\n"}) {
+             "./usr/share/man/man1/quorvane.1.gz\n"}) {
         EXPECT_TRUE(Contains(contents.output, path)) << path;
     }
     EXPECT_FALSE(Contains(contents.output, "./usr/bin/pkunzip"));
