@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,6 +263,11 @@ private slots:
         form.Timer2->setInterval(3600 * 1000);
         PressKey(form.Picture4, Qt::Key_Enter);
         QCOMPARE(form.Label13, std::string("1"));
+        // Where the keyboard is shows on the picture.
+        QVERIFY(form.Picture4->hasFocus());
+        QVERIFY(QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR)));
+        QVERIFY(
+            form.grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR "/player_tab_keyboard.png")));
         QVERIFY(form.Timer2->isActive());
         PressKey(form.Picture3, Qt::Key_Space);
         QCOMPARE(form.Label13, std::string("0"));
