@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     Form1 form(locations, dialogs);
     QObject::connect(&form, &Form1::Unloaded, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    QObject::connect(&quitSignals, &QuitSignals::QuitRequested, &form, &QWidget::close);
+    QObject::connect(&quitSignals, &QuitSignals::QuitRequested, &form, &Form1::CloseOnRequest);
     form.show();
     return QApplication::exec();
 }

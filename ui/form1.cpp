@@ -456,6 +456,11 @@ void Form1::FormResize() {
     setWindowTitle(kFullTitle);
 }
 
+void Form1::CloseOnRequest() {
+    saveFailures_.WriteToStandardError();
+    close();
+}
+
 void Form1::FormUnload() {
     SaveSettingsFile();
     DeleteFileQuietly(Text9);

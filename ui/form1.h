@@ -2,6 +2,7 @@
 
 #include "file_locations.h"
 #include "play_timer.h"
+#include "save_notice.h"
 #include "sounds.h"
 
 #include <QMainWindow>
@@ -66,6 +67,9 @@ public:
     void FormActivate();
     void FormResize();
     void FormUnload();
+    // Closes as the close box does, for a quit that the session asked for: a save that fails
+    // then is written to standard error, as no one may be there to answer a message.
+    void CloseOnRequest();
     void SSTab1Click();
     void mnuzsnesClick();
     void mnuspcClick();
@@ -387,6 +391,8 @@ private:
 
     FileLocations locations_;
     UserDialogs& dialogs_;
+    // A file that cannot be saved is told once, not at every change of it.
+    SaveFailureNotice saveFailures_{dialogs_};
     UiSounds sounds_;
     int loopColour_ = kLoopOffColour;
     // Above 0 while the window itself changes boxes (a video mode unticking its boxes):

@@ -97,7 +97,9 @@ void Form1::Command12Click() {
         folder = locations_.programFolder;
     }
     ShowPictureFolder(folder);
-    WriteIniValue(locations_.settingsPath, "General", "picfold", file1Folder_);
+    int error = 0;
+    WriteIniValue(locations_.settingsPath, "General", "picfold", file1Folder_, &error);
+    saveFailures_.Report(locations_.settingsPath, error);
 }
 
 void Form1::File1Click() {

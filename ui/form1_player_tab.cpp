@@ -353,9 +353,11 @@ void Form1::Command10Click() {
     }
     FillLists();
     // An entry that the file could not hold (an empty path) is not added.
+    int error = 0;
     playerTab_->playlist->Append([&](Playlist list) {
-        return AddPlaylistEntry(Locations().playlistPath, std::move(list), path, Text8);
+        return AddPlaylistEntry(Locations().playlistPath, std::move(list), path, Text8, &error);
     });
+    saveFailures_.Report(Locations().playlistPath, error);
     Label10 = std::to_string(playerTab_->playlist->Entries().nextKey);
 }
 
@@ -393,7 +395,9 @@ void Form1::Label23Click() {
 
 void Form1::Picture2Click() {
     FillLists();
-    playerTab_->playlist->Replace(ClearPlaylist(Locations().playlistPath));
+    int error = 0;
+    playerTab_->playlist->Replace(ClearPlaylist(Locations().playlistPath, &error));
+    saveFailures_.Report(Locations().playlistPath, error);
     Label10 = "0";
 }
 
@@ -429,10 +433,12 @@ void Form1::MnudelClick() {
     }
     // Nothing is selected afterwards, as before the row was chosen.
     List1->selectionModel()->clear();
+    int error = 0;
     playerTab_->playlist->RemoveRow(static_cast<std::size_t>(row), [&](Playlist list) {
         return DeletePlaylistEntry(Locations().playlistPath, std::move(list),
-                                   static_cast<std::size_t>(row));
+                                   static_cast<std::size_t>(row), &error);
     });
+    saveFailures_.Report(Locations().playlistPath, error);
     Label10 = std::to_string(playerTab_->playlist->Entries().nextKey);
 }
 

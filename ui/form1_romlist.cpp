@@ -133,7 +133,9 @@ void Form1::Command13Click() {
 // "Clear": at once, without asking.
 void Form1::Command4Click() {
     FillLists();
-    romListModel_->Replace(ClearRomList(locations_.romListPath));
+    int error = 0;
+    romListModel_->Replace(ClearRomList(locations_.romListPath, &error));
+    saveFailures_.Report(locations_.romListPath, error);
     Label28 = std::to_string(romListModel_->Entries().nextIndex);
 }
 
@@ -151,11 +153,13 @@ void Form1::Mnudel2Click() {
     }
     // Nothing is selected afterwards, as before the row was chosen.
     header->selectionModel()->clear();
+    int error = 0;
     romListModel_->RemoveRow(static_cast<std::size_t>(row), [&](RomList list) {
         list.nextIndex = NextIndex(*this, list.fullPaths.size());
         return DeleteRomEntry(locations_.romListPath, std::move(list),
-                              static_cast<std::size_t>(row));
+                              static_cast<std::size_t>(row), &error);
     });
+    saveFailures_.Report(locations_.romListPath, error);
     Label28 = std::to_string(romListModel_->Entries().nextIndex);
 }
 
@@ -167,9 +171,11 @@ void Form1::LoadRomListIntoLists() {
 // An added entry leaves the selected row where it was.
 void Form1::AddToRomList(const RomEntry& entry) {
     FillLists();
+    int error = 0;
     romListModel_->Append([&](RomList list) {
         list.nextIndex = NextIndex(*this, list.fullPaths.size());
-        return AddRomEntry(locations_.romListPath, std::move(list), entry);
+        return AddRomEntry(locations_.romListPath, std::move(list), entry, &error);
     });
+    saveFailures_.Report(locations_.romListPath, error);
     Label28 = std::to_string(romListModel_->Entries().nextIndex);
 }

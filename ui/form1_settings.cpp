@@ -242,5 +242,7 @@ void Form1::SaveSettingsFile() {
         put("RomDisplay", "1");
     }
     tick(kSongLengthsKey.data(), Check27);
-    SaveSettings(locations_.settingsPath, values);
+    int error = 0;
+    SaveSettings(locations_.settingsPath, values, &error);
+    saveFailures_.Report(locations_.settingsPath, error);
 }

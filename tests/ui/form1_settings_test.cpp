@@ -376,17 +376,23 @@ private slots:
         QCOMPARE(fixture.SettingsText(), "; kept comment\r\n" + text + "[Other]\r\nkey=value\r\n");
     }
 
-    // Where nothing can be written, closing writes nothing and goes on.
+    // Where nothing can be written, closing writes nothing, says so once and goes on.
     void unwritableSettingsAtExit_data() {
         QTest::addColumn<QString>("layout");
-        QTest::newRow("missing folder") << QStringLiteral("missing");
-        QTest::newRow("file in place of the folder") << QStringLiteral("file");
-        QTest::newRow("folder in place of the file") << QStringLiteral("folder");
-        QTest::newRow("read-only folder") << QStringLiteral("read-only");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder")
+            << QStringLiteral("missing") << QStringLiteral("No such file or directory");
+        QTest::newRow("file in place of the folder")
+            << QStringLiteral("file") << QStringLiteral("Not a directory");
+        QTest::newRow("folder in place of the file")
+            << QStringLiteral("folder") << QStringLiteral("Is a directory");
+        QTest::newRow("read-only folder")
+            << QStringLiteral("read-only") << QStringLiteral("Permission denied");
     }
 
     void unwritableSettingsAtExit() {
         QFETCH(QString, layout);
+        QFETCH(QString, reason);
         TempFolder root;
         std::string programFolder = root / "program";
         if (layout == QStringLiteral("file")) {
@@ -418,7 +424,10 @@ private slots:
         } else {
             QVERIFY(!std::filesystem::exists(programFolder + "/zsnes.ini"));
         }
-        QVERIFY(dialogs.messages.empty());
+        QCOMPARE(dialogs.messages.size(), 1u);
+        QCOMPARE(dialogs.messages[0].text,
+                 "Could not save " + programFolder + "/zsnes.ini: " + reason.toStdString() + ".");
+        QCOMPARE(dialogs.messages[0].title, std::string("Quorvane"));
     }
 
     void temporaryOutputFileIsDeletedAtExit_data() {
