@@ -80,14 +80,26 @@ Playlist AddPlaylistEntry(const std::string& file, Playlist list, const std::str
 
     int error = 0;
     std::optional<IniDocument> document = IniDocument::LoadForChange(file, &error);
-    if (document) {
-        const std::string key = std::to_string(k);
-        document->Set(kNames, key, storedName);
-        document->Set(kPlays, key, storedPath);
-        document->Set(kPlays, kCount, key);
-    }
-    SaveChanged(file, document, error, saveError);
     list.nextKey = k + 1;
+    if (!document) {
+        SetSaveError(saveError, error);
+        return list;
+    }
+    const std::string key = std::to_string(k);
+    document->Set(kNames, key, storedName);
+    document->Set(kPlays, key, storedPath);
+    document->Set(kPlays, kCount, key);
+    if (!document->Save(file, &error)) {
+        SetSaveError(saveError, error);
+        return list;
+    }
+    // The new count lets in the key above it; an entry the file held there is one now.
+    const std::string above = std::to_string(k + 1);
+    if (std::string path = document->Value(kPlays, above).value_or(""); !path.empty()) {
+        list.paths.push_back(std::move(path));
+        list.names.push_back(document->Value(kNames, above).value_or(""));
+        list.nextKey = k + 2;
+    }
     return list;
 }
 

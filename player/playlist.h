@@ -27,7 +27,8 @@ Playlist LoadPlaylist(const std::string& file);
 // Appends the entry and stores it at key `list.nextKey`: "Real Name", then "Plays", then
 // "#" = that key; the file is written once. A path that is "", blank or the "Sound File"
 // placeholder changes nothing. Texts are kept as the file will give them back: up to their
-// first line break, without surrounding blanks.
+// first line break, without surrounding blanks. The new "#" lets in the key above it: an
+// entry that the file held there, beyond the old count, joins the list too.
 Playlist AddPlaylistEntry(const std::string& file, Playlist list, const std::string& path,
                           const std::string& name, int* saveError = nullptr);
 

@@ -277,6 +277,17 @@ TEST_F(PlaylistFile, ListsStayInStepWithTheirFile) {
     }
 }
 
+// Keys beyond the count are no entries until an add raises the count past them.
+TEST_F(PlaylistFile, AnAddThatRaisesTheCountTakesInTheKeyAboveIt) {
+    Start("[Plays]\n#=0\n0=/m/A.SPC\n1=/m/B.SPC\n2=/m/C.SPC\n3=/m/E.SPC\n[Real Name]\n3=E\n");
+    Check();
+    EXPECT_EQ(list_.paths, (Strings{"/m/A.SPC", "/m/B.SPC"}));
+    Add("/m/D.SPC", "D");  // at key 2, "#" = 2: key 3 is read now
+    EXPECT_EQ(list_.paths, (Strings{"/m/A.SPC", "/m/B.SPC", "/m/D.SPC", "/m/E.SPC"}));
+    EXPECT_EQ(list_.names, (Strings{"", "", "D", "E"}));
+    EXPECT_EQ(list_.nextKey, 4u);
+}
+
 TEST_F(PlaylistFile, RowsNotInTheListAndFilesThatAreNot) {
     Add("/m/A.SPC", "A");
     const std::string before = ReadWhole(file_);
