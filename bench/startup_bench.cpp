@@ -1,20 +1,27 @@
 // Start-up of the main window against an empty Qt window: the time from starting the
-// process to the first shown window, where that time goes, and the peak memory (VmHWM) at
-// that moment. Each figure comes from its own child process; the empty window is a program
-// of its own that links Qt Widgets only, so it carries none of the main window's libraries.
+// process to the first painted window and to the window with both lists filled, the peak
+// memory (VmHWM) at those moments, and the time of a delete and an add in the window, with
+// 0, 1,000, 10,000 and 100,000 entries in both list files. Each figure comes from its own
+// child process; the empty window is a program of its own that links Qt Widgets only, so it
+// carries none of the main window's libraries.
 //
-// Usage: startup_bench [rounds] [--platform NAME[,NAME...]]
+// Usage: startup_bench [rounds] [--platform NAME[,NAME...]] [--sizes N[,N...]]
 // The platform is offscreen unless named; with DISPLAY set (under xvfb-run, say) the X
 // server's platform, xcb, is measured after it.
 
 #include "file_locations.h"
 #include "form1.h"
+#include "form1_controls.h"
+#include "list_box.h"
 #include "recording_dialogs.h"
 #include "startup_child.h"
 #include "temp_folder.h"
 #include "twips.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +29,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -29,6 +40,19 @@
 #include <vector>
 
 namespace {
+
+// The edits timed in the window, each from the click: until the click returns (the file is
+// rewritten by then) and until the window is idle again (laid out and painted).
+void TimeEdit(StartupChild& child, const std::string& name, const std::function<void()>& click) {
+    StartupChild::RunUntilIdle();
+    const long long start = StartupChild::Now();
+    click();
+    const long long written = StartupChild::Now();
+    StartupChild::RunUntilIdle();
+    const long long idle = StartupChild::Now();
+    child.Duration(name + "_file", written - start);
+    child.Duration(name + "_idle", idle - start);
+}
 
 int MainWindowChild(const std::string& mode, const std::string& folder, const char* start, int argc,
                     char* argv[]) {
@@ -43,23 +67,42 @@ int MainWindowChild(const std::string& mode, const std::string& folder, const ch
         form.close();  // writes a settings file for the next starts to restore
         return 0;
     }
-    return child.ShowAndReport(form);
+    child.ShowUntilPainted(form);
+    while (!form.ListsFilled()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    StartupChild::RunUntilIdle();
+    child.Mark("filled");
+    child.MarkPeakMemory("filled_kb");
+    if (mode == "edit") {
+        // Row 0: every entry after it moves, the most a delete can write.
+        form.header->SelectRow(0);
+        TimeEdit(child, "rom_delete", [&] { form.Command9->click(); });
+        form.Text1->setText(QStringLiteral("/home/user/roms/snes/NEWGAME.SMC"));
+        TimeEdit(child, "rom_add", [&] { form.Command13->click(); });
+        form.SSTab1->setCurrentIndex(1);
+        StartupChild::RunUntilIdle();
+        form.List2->SelectRow(0);
+        TimeEdit(child, "play_delete", [&] { form.mnudel->trigger(); });
+        form.Text6->setText(QStringLiteral("/home/user/Music/SNES/NEWGAME/TRACK1.SPC"));
+        form.Text8 = "New Game - Track 1";
+        TimeEdit(child, "play_add", [&] { form.Command10->click(); });
+    }
+    return child.Report();
 }
 
 long long SteadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return StartupChild::Now();
 }
 
-// One start: the moments the child reached, in milliseconds from its start.
+// One start: what the child reported (times in ms from its start, memory in kB).
 struct Sample {
     bool shown = false;
-    long peakKb = 0;
-    double main = 0;         // the program's main entered: exec, libraries loaded and bound
-    double application = 0;  // QApplication made: platform plugin, screen, application font
-    double built = 0;        // the window built: widgets, pictures, settings restored
-    double total = 0;        // first shown: polish, layout, fonts loaded, painted, exposed
+    std::map<std::string, double> values;
+    double operator[](const std::string& name) const {
+        const auto found = values.find(name);
+        return found == values.end() ? 0 : found->second;
+    }
 };
 
 Sample RunChild(const std::string& program, const std::string& mode, const std::string& folder,
@@ -91,119 +134,214 @@ Sample RunChild(const std::string& program, const std::string& mode, const std::
     while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') {
         line += c;
     }
-    const long long shown = SteadyNanoseconds();
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     Sample sample;
     std::istringstream fields(line);
     std::string word;
-    long long main = 0, application = 0, built = 0, reported = 0;
-    if (fields >> word >> sample.peakKb >> main >> application >> built >> reported &&
-        word == "shown") {
-        sample.shown = true;
-        sample.main = main / 1e6;
-        sample.application = application / 1e6;
-        sample.built = built / 1e6;
+    if (!(fields >> word) || word != "shown") {
+        return sample;
     }
-    sample.total = (shown - start) / 1e6;
+    sample.shown = true;
+    while (fields >> word) {
+        const std::size_t equals = word.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string name = word.substr(0, equals);
+        const double value = std::strtod(word.c_str() + equals + 1, nullptr);
+        const bool memory = name.size() > 3 && name.compare(name.size() - 3, 3, "_kb") == 0;
+        sample.values[name] = memory ? value : value / 1e6;
+    }
     return sample;
 }
 
-template <typename T>
-T Median(std::vector<T> values) {
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-struct Figures {
-    double total = 0;
-    double fastest = 0;
-    long peakKb = 0;
-    double phases[4] = {};  // medians of: to main, QApplication, window built, shown
-};
-
-Figures Summarise(const std::vector<Sample>& samples) {
-    std::vector<double> totals, main, application, built, shown;
-    std::vector<long> peaks;
+double MedianOf(const std::vector<Sample>& samples, const std::string& name) {
+    std::vector<double> values;
     for (const Sample& s : samples) {
-        totals.push_back(s.total);
-        peaks.push_back(s.peakKb);
-        main.push_back(s.main);
-        application.push_back(s.application - s.main);
-        built.push_back(s.built - s.application);
-        shown.push_back(s.total - s.built);
+        values.push_back(s[name]);
     }
-    Figures figures;
-    figures.total = Median(totals);
-    figures.fastest = *std::min_element(totals.begin(), totals.end());
-    figures.peakKb = Median(peaks);
-    figures.phases[0] = Median(main);
-    figures.phases[1] = Median(application);
-    figures.phases[2] = Median(built);
-    figures.phases[3] = Median(shown);
-    return figures;
+    return Median(values);
 }
 
-bool MeasurePlatform(const std::string& platform, int rounds, const std::string& self,
-                     const std::string& emptyWindow) {
-    TempFolder firstRun;
-    TempFolder restored;
-    RunChild(self, "prepare", restored.path(), platform);
+// The list files as adds of entries 0 to n-1 leave them, with paths and names of a
+// collector's usual length.
+std::string RomListText(std::size_t n) {
+    std::string headers = "[Header]\n";
+    std::string roms = "[Roms]\n#=" + std::to_string(n - 1) + "\n";
+    std::string longNames = "[Longfilename]\n";
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string key = std::to_string(k);
+        headers += key + "=star pilot part " + key + "\n";
+        roms += key + "=/home/user/roms/snes/Star Pilot Part " + key + ".smc\n";
+        longNames += key + "=Star Pilot Part " + key + "\n";
+    }
+    return headers + roms + longNames;
+}
 
-    struct Mode {
-        const char* title;
-        const std::string* program;
-        const char* mode;
-        const std::string* folder;
-    };
-    const Mode modes[] = {
-        {"empty Qt window", &emptyWindow, "empty", &firstRun.path()},
-        {"empty Qt window with one caption", &emptyWindow, "caption", &firstRun.path()},
-        {"main window, first run", &self, "form1", &firstRun.path()},
-        {"main window, settings restored", &self, "form1", &restored.path()},
-    };
-    constexpr int kModes = 4;
-    std::vector<Sample> samples[kModes];
+std::string PlaylistText(std::size_t n) {
+    std::string names = "[Real Name]\n";
+    std::string plays = "[Plays]\n#=" + std::to_string(n - 1) + "\n";
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string key = std::to_string(k);
+        names += key + "=Some Game - Track " + key + "\n";
+        plays += key + "=/home/user/Music/SNES/Some Game/Track " + key + ".spc\n";
+    }
+    return names + plays;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A program folder with the settings a closed window left and both lists of `entries`.
+struct ListFolder {
+    std::size_t entries = 0;
+    TempFolder folder;
+    std::string romList;
+    std::string playlist;
+
+    void WriteLists() const {
+        const FileLocations locations = FileLocationsFor(folder.path());
+        if (entries > 0) {
+            WriteText(locations.romListPath, romList);
+            WriteText(locations.playlistPath, playlist);
+        }
+    }
+    std::size_t FileBytes() const { return romList.size() + playlist.size(); }
+};
+
+bool MeasurePlatform(const std::string& platform, int rounds, const std::string& self,
+                     const std::string& emptyWindow, const std::vector<std::size_t>& sizes) {
+    TempFolder firstRun;
+    std::vector<std::unique_ptr<ListFolder>> folders;
+    for (const std::size_t entries : sizes) {
+        auto folder = std::make_unique<ListFolder>();
+        folder->entries = entries;
+        if (entries > 0) {
+            folder->romList = RomListText(entries);
+            folder->playlist = PlaylistText(entries);
+        }
+        RunChild(self, "prepare", folder->folder.path(), platform);
+        folders.push_back(std::move(folder));
+    }
+
     // Warm the file cache for both programs.
     RunChild(emptyWindow, "caption", firstRun.path(), platform);
-    RunChild(self, "form1", restored.path(), platform);
+    RunChild(self, "form1", firstRun.path(), platform);
+
+    std::vector<Sample> empty, caption, first;
+    std::vector<std::vector<Sample>> listed(folders.size());
+    const auto run = [&](std::vector<Sample>& into, const std::string& program,
+                         const std::string& mode, const std::string& folder) {
+        const Sample sample = RunChild(program, mode, folder, platform);
+        if (!sample.shown) {
+            std::fprintf(stderr, "%s %s on %s: the window was never shown\n", program.c_str(),
+                         mode.c_str(), platform.c_str());
+            return false;
+        }
+        into.push_back(sample);
+        return true;
+    };
     for (int round = 0; round < rounds; ++round) {
-        for (int m = 0; m < kModes; ++m) {
-            const Sample sample =
-                RunChild(*modes[m].program, modes[m].mode, *modes[m].folder, platform);
-            if (!sample.shown) {
-                std::fprintf(stderr, "%s on %s: the window was never shown\n", modes[m].title,
-                             platform.c_str());
-                return false;
+        bool ok = run(empty, emptyWindow, "empty", firstRun.path()) &&
+                  run(caption, emptyWindow, "caption", firstRun.path()) &&
+                  run(first, self, "form1", firstRun.path());
+        for (std::size_t f = 0; ok && f < folders.size(); ++f) {
+            folders[f]->WriteLists();  // the edits of the last round changed them
+            ok = run(listed[f], self, folders[f]->entries > 0 ? "edit" : "form1",
+                     folders[f]->folder.path());
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+
+    const double emptyPainted = MedianOf(empty, "painted");
+    const double emptyKb = MedianOf(empty, "painted_kb");
+    std::printf(
+        "%s platform, %d rounds, medians; (xN) is the ratio to the empty Qt window of the same "
+        "run\n",
+        platform.c_str(), rounds);
+    std::printf("  %-28s %18s %18s %16s %16s\n", "", "first paint", "lists filled",
+                "memory at paint", "memory filled");
+    const auto line = [&](const std::string& title, const std::vector<Sample>& samples) {
+        const double painted = MedianOf(samples, "painted");
+        const double filled = MedianOf(samples, "filled");
+        const double paintedKb = MedianOf(samples, "painted_kb");
+        const double filledKb = MedianOf(samples, "filled_kb");
+        std::printf("  %-28s %7.1f ms (x%.2f) %7.1f ms (x%.2f) %7.0f kB (x%.2f) %7.0f kB (x%.2f)\n",
+                    title.c_str(), painted, painted / emptyPainted, filled, filled / emptyPainted,
+                    paintedKb, paintedKb / emptyKb, filledKb, filledKb / emptyKb);
+    };
+    line("empty Qt window", empty);
+    line("empty Qt window, one caption", caption);
+    line("main window, first run", first);
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        line("main window, " + std::to_string(folders[f]->entries) + " entries", listed[f]);
+    }
+
+    std::printf(
+        "  where the time goes (medians, ms):  to main  QApplication  window built  painted\n");
+    const auto phases = [](const std::string& title, const std::vector<Sample>& samples) {
+        const double main = MedianOf(samples, "main");
+        const double application = MedianOf(samples, "application");
+        const double built = MedianOf(samples, "built");
+        std::printf("  %-34s %8.1f %13.1f %13.1f %8.1f\n", title.c_str(), main, application - main,
+                    built - application, MedianOf(samples, "painted") - built);
+    };
+    phases("empty Qt window", empty);
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        phases("main window, " + std::to_string(folders[f]->entries) + " entries", listed[f]);
+    }
+
+    // Memory the lists cost beyond their files' own bytes, against the window without lists.
+    std::size_t baseline = sizes.size();
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        if (folders[f]->entries == 0) {
+            baseline = f;
+        }
+    }
+    if (baseline < folders.size()) {
+        const double baseKb = MedianOf(listed[baseline], "filled_kb");
+        for (std::size_t f = 0; f < folders.size(); ++f) {
+            const ListFolder& folder = *folders[f];
+            if (folder.entries == 0) {
+                continue;
             }
-            samples[m].push_back(sample);
+            const double extra = (MedianOf(listed[f], "filled_kb") - baseKb) * 1024.0 -
+                                 static_cast<double>(folder.FileBytes());
+            std::printf(
+                "  %zu entries in each list: peak memory once filled, beyond the window without "
+                "lists and the files' %zu bytes: %.0f bytes an entry\n",
+                folder.entries, folder.FileBytes(), extra / (2.0 * folder.entries));
         }
     }
 
     std::printf(
-        "%s platform: start to first shown window, %d rounds; median, fastest, peak "
-        "memory (median)\n",
-        platform.c_str(), rounds);
-    Figures figures[kModes];
-    for (int m = 0; m < kModes; ++m) {
-        figures[m] = Summarise(samples[m]);
-        const Figures& f = figures[m];
-        std::printf("  %-34s %6.1f ms %6.1f ms %7ld kB", modes[m].title, f.total, f.fastest,
-                    f.peakKb);
-        if (m > 0) {
-            std::printf("   x%.2f time, x%.2f memory", f.total / figures[0].total,
-                        static_cast<double>(f.peakKb) / figures[0].peakKb);
+        "edits in the window, ms from the click: until the file is rewritten / until the "
+        "window is idle\n");
+    std::printf("  %8s %18s %18s %18s %18s\n", "entries", "ROM list delete", "ROM list add",
+                "playlist delete", "playlist add");
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        if (folders[f]->entries == 0) {
+            continue;
+        }
+        std::printf("  %8zu", folders[f]->entries);
+        for (const char* edit : {"rom_delete", "rom_add", "play_delete", "play_add"}) {
+            std::printf("   %6.1f / %6.1f", MedianOf(listed[f], std::string(edit) + "_file"),
+                        MedianOf(listed[f], std::string(edit) + "_idle"));
         }
         std::printf("\n");
-    }
-    std::printf(
-        "  where the time goes (medians, ms):  to main  QApplication  window built  "
-        "shown\n");
-    for (int m = 0; m < kModes; ++m) {
-        const Figures& f = figures[m];
-        std::printf("  %-34s %8.1f %13.1f %13.1f %6.1f\n", modes[m].title, f.phases[0], f.phases[1],
-                    f.phases[2], f.phases[3]);
     }
     return true;
 }
@@ -225,14 +363,20 @@ int main(int argc, char* argv[]) {
     if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) {
         return MainWindowChild(argv[2], argv[3], argv[4], argc, argv);
     }
-    int rounds = 15;
+    int rounds = 5;
     std::vector<std::string> platforms{"offscreen"};
+    std::vector<std::size_t> sizes{0, 1000, 10000, 100000};
     if (std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0') {
         platforms.push_back("xcb");
     }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--platform") == 0 && i + 1 < argc) {
             platforms = SplitAtCommas(argv[++i]);
+        } else if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
+            sizes.clear();
+            for (const std::string& size : SplitAtCommas(argv[++i])) {
+                sizes.push_back(std::strtoul(size.c_str(), nullptr, 10));
+            }
         } else {
             rounds = std::max(1, std::atoi(argv[i]));
         }
@@ -248,7 +392,7 @@ int main(int argc, char* argv[]) {
         if (p > 0) {
             std::printf("\n");
         }
-        measured = MeasurePlatform(platforms[p], rounds, self, emptyWindow) && measured;
+        measured = MeasurePlatform(platforms[p], rounds, self, emptyWindow, sizes) && measured;
     }
     return measured ? 0 : 1;
 }

@@ -29,5 +29,10 @@ int main(int argc, char* argv[]) {
         new QLabel(QStringLiteral("Quorvane"), &window);
     }
     child.WindowBuilt();
-    return child.ShowAndReport(window);
+    child.ShowUntilPainted(window);
+    // Nothing more to fill: the window is complete once it is idle.
+    StartupChild::RunUntilIdle();
+    child.Mark("filled");
+    child.MarkPeakMemory("filled_kb");
+    return child.Report();
 }
