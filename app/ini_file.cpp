@@ -23,9 +23,7 @@ namespace {
 
 // Bigger files are not INI files this program wrote; they read as unreadable.
 constexpr off_t kMaxFileSize = off_t{64} * 1024 * 1024;
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kLineBreaks("\0\r\n", 3);
 // Between the file's name and the writer's process id in a temporary's name.
 constexpr std::string_view kTemporaryTag = ".quorvane-save.";
 
@@ -56,13 +54,31 @@ std::string& FolderMadeOnFirstSave() {
     return folder;
 }
 
+// Hand-written scans: these run for every line of a list file of 100,000 entries, and the
+// library's find_first_of family tests each character with a search of its own.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 std::string_view Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsBlank(text[first])) {
+        ++first;
     }
-    const std::size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
+    while (last > first && IsBlank(text[last - 1])) {
+        --last;
+    }
+    return text.substr(first, last - first);
+}
+
+// The text up to its first NUL, CR or LF.
+std::string_view UpToLineBreak(std::string_view text) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '\0' && text[end] != '\r' && text[end] != '\n') {
+        ++end;
+    }
+    return text.substr(0, end);
 }
 
 std::string TrimSpaces(const std::string& text) {
@@ -97,10 +113,11 @@ ParsedLine Classify(std::string_view line, bool firstLine) {
     }
     const std::string_view trimmed = Trim(line);
     // "[Roms] ; my roms" and "[General]x" are headers too, named up to the last "]".
-    const std::size_t close = trimmed.rfind(']');
-    if (!trimmed.empty() && trimmed.front() == '[' && close != std::string_view::npos &&
-        close > 0) {
-        return {ParsedLine::kHeader, Trim(trimmed.substr(1, close - 1)), {}};
+    if (!trimmed.empty() && trimmed.front() == '[') {
+        if (const std::size_t close = trimmed.rfind(']');
+            close != std::string_view::npos && close > 0) {
+            return {ParsedLine::kHeader, Trim(trimmed.substr(1, close - 1)), {}};
+        }
     }
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
@@ -119,7 +136,7 @@ ParsedLine Classify(std::string_view line, bool firstLine) {
 
 // A name that can stand on one line and reads back as itself.
 bool IsUsableName(std::string_view name) {
-    return !name.empty() && name.find_first_of(std::string_view("\0\r\n", 3)) == name.npos;
+    return !name.empty() && UpToLineBreak(name).size() == name.size();
 }
 
 enum class FileState { kMissing, kRegular, kUnusable };
@@ -292,7 +309,7 @@ bool WriteIniValue(const std::string& path, const std::string& section, const st
 }
 
 std::string StoredIniValue(const std::string& value) {
-    return std::string(Trim(std::string_view(value).substr(0, value.find_first_of(kLineBreaks))));
+    return std::string(Trim(UpToLineBreak(value)));
 }
 
 std::string SaveErrorText(int error) {
@@ -328,23 +345,34 @@ std::optional<std::size_t> ParseIniCount(const std::optional<std::string>& text)
 
 IniDocument IniDocument::FromText(std::string text) {
     IniDocument document;
-    const char* const data = text.data();
-    const std::size_t size = text.size();
+    if (text.size() > UINT32_MAX) {
+        return document;  // far beyond what a list file can be
+    }
+    document.text_ = std::move(text);
+    const char* const data = document.text_.data();
+    const std::size_t size = document.text_.size();
+    // About one line in 40 bytes for the list files; a guess saves most reallocations.
+    document.lines_.reserve(size / 32 + 1);
+    // Most files hold no CR at all: then only LF is looked for.
+    const bool anyCr = std::memchr(data, '\r', size) != nullptr;
     std::size_t start = 0;
     while (start < size) {
-        std::size_t end = start;
-        while (end < size && data[end] != '\n' && data[end] != '\r') {
-            ++end;
+        const void* newline = std::memchr(data + start, '\n', size - start);
+        std::size_t end = newline != nullptr ? static_cast<const char*>(newline) - data : size;
+        if (const void* cr = anyCr ? std::memchr(data + start, '\r', end - start) : nullptr) {
+            end = static_cast<const char*>(cr) - data;  // a lone CR ends a line too
         }
-        document.lines_.emplace_back(data + start, end - start);
+        Line line;
+        line.start = static_cast<std::uint32_t>(start);
+        line.length = static_cast<std::uint32_t>(end - start);
         if (end == size) {
-            document.ends_.emplace_back();
+            document.lines_.push_back(line);
             break;
         }
-        const std::size_t length =
-            data[end] == '\r' && end + 1 < size && data[end + 1] == '\n' ? 2 : 1;
-        document.ends_.emplace_back(data + end, length);
-        start = end + length;
+        const bool crlf = data[end] == '\r' && end + 1 < size && data[end + 1] == '\n';
+        line.end = data[end] == '\n' ? 1 : crlf ? 2 : 3;
+        document.lines_.push_back(line);
+        start = end + (crlf ? 2 : 1);
     }
     return document;
 }
@@ -366,14 +394,90 @@ std::optional<IniDocument> IniDocument::LoadForChange(const std::string& path, i
     return FromText(std::move(file.text));
 }
 
+namespace {
+
+constexpr std::string_view kLineEnds[] = {"", "\n", "\r\n", "\r"};
+// Keys numbered below this are looked up by number; a list of more entries still works, its
+// higher keys as any other.
+constexpr std::size_t kNumberedKeys = std::size_t{1} << 20;
+
+// A key that is a plain decimal number below kNumberedKeys ("0", "42"; not "007"), as a number.
+std::optional<std::size_t> KeyNumber(std::string_view key) {
+    if (key.empty() || key.size() > 7 || (key.size() > 1 && key.front() == '0')) {
+        return std::nullopt;
+    }
+    std::size_t number = 0;
+    for (const char c : key) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return number < kNumberedKeys ? std::optional<std::size_t>(number) : std::nullopt;
+}
+
+}  // namespace
+
+std::string_view IniDocument::LineText(std::size_t line) const {
+    const Line& l = lines_[line];
+    return std::string_view(l.owned ? owned_ : text_).substr(l.start, l.length);
+}
+
+void IniDocument::SetLineText(std::size_t line, std::string_view head, std::string_view tail) {
+    Line& l = lines_[line];
+    l.start = static_cast<std::uint32_t>(owned_.size());
+    l.length = static_cast<std::uint32_t>(head.size() + tail.size());
+    l.owned = true;
+    owned_.append(head);
+    owned_.append(tail);
+}
+
+void IniDocument::InsertLine(std::size_t at, std::string_view text, std::uint8_t end) {
+    Line line;
+    line.end = end;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
+    SetLineText(at, text);
+}
+
+std::optional<std::size_t> IniDocument::FindKey(const SectionIndex& section,
+                                                std::string_view key) const {
+    if (const std::optional<std::size_t> number = KeyNumber(key)) {
+        if (*number < section.numbered.size() && section.numbered[*number] != 0) {
+            return section.numbered[*number] - 1;
+        }
+        return std::nullopt;
+    }
+    const auto entry = section.keys.find(std::string(key));
+    if (entry == section.keys.end()) {
+        return std::nullopt;
+    }
+    return entry->second;
+}
+
+void IniDocument::AddKey(SectionIndex& section, std::string_view key, std::size_t line) {
+    if (const std::optional<std::size_t> number = KeyNumber(key)) {
+        if (*number >= section.numbered.size()) {
+            section.numbered.resize(*number + 1);
+        }
+        if (section.numbered[*number] == 0) {
+            section.numbered[*number] = static_cast<std::uint32_t>(line + 1);
+        }
+        return;
+    }
+    section.keys.try_emplace(Fold(key), line);
+}
+
 void IniDocument::BuildIndex() const {
     if (indexed_) {
         return;
     }
     index_.clear();
     SectionIndex* current = nullptr;
+    std::size_t ends[4] = {};
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const ParsedLine parsed = Classify(lines_[i], i == 0);
+        ++ends[lines_[i].end];
+        const std::string_view text = LineText(i);
+        const ParsedLine parsed = Classify(text, i == 0);
         if (parsed.kind == ParsedLine::kHeader) {
             auto [it, isNew] = index_.try_emplace(Fold(parsed.name));
             // The keys of a section that stands a second time are never seen.
@@ -382,22 +486,17 @@ void IniDocument::BuildIndex() const {
                 current->header = i;
                 current->end = i + 1;
             }
-        } else if (current != nullptr && !Trim(lines_[i]).empty()) {
+        } else if (current != nullptr && !Trim(text).empty()) {
             current->end = i + 1;
             if (parsed.kind == ParsedLine::kEntry) {
-                current->keys.try_emplace(Fold(parsed.name), i);
+                AddKey(*current, parsed.name, i);
             }
         }
     }
-    std::size_t crlf = 0;
-    std::size_t lf = 0;
-    std::size_t cr = 0;
-    for (const std::string& end : ends_) {
-        crlf += end == "\r\n" ? 1 : 0;
-        lf += end == "\n" ? 1 : 0;
-        cr += end == "\r" ? 1 : 0;
-    }
-    lineEnd_ = cr > std::max(crlf, lf) ? "\r" : crlf > lf ? "\r\n" : "\n";
+    const std::size_t crlf = ends[2];
+    const std::size_t lf = ends[1];
+    const std::size_t cr = ends[3];
+    lineEnd_ = cr > std::max(crlf, lf) ? 3 : crlf > lf ? 2 : 1;
     indexed_ = true;
 }
 
@@ -413,11 +512,11 @@ std::optional<std::string> IniDocument::Value(const std::string& section,
     if (found == index_.end()) {
         return std::nullopt;
     }
-    const auto entry = found->second.keys.find(foldedKey);
-    if (entry == found->second.keys.end()) {
+    const std::optional<std::size_t> line = FindKey(found->second, foldedKey);
+    if (!line) {
         return std::nullopt;
     }
-    return std::string(Classify(lines_[entry->second], entry->second == 0).value);
+    return std::string(Classify(LineText(*line), *line == 0).value);
 }
 
 std::vector<std::string> IniDocument::Keys(const std::string& section) const {
@@ -428,17 +527,56 @@ std::vector<std::string> IniDocument::Keys(const std::string& section) const {
         return {};
     }
     std::vector<std::size_t> lines;
-    lines.reserve(found->second.keys.size());
+    lines.reserve(found->second.keys.size() + found->second.numbered.size());
     for (const auto& [foldedKey, line] : found->second.keys) {
         lines.push_back(line);
+    }
+    for (const std::uint32_t line : found->second.numbered) {
+        if (line != 0) {
+            lines.push_back(line - 1);
+        }
     }
     std::sort(lines.begin(), lines.end());
     std::vector<std::string> keys;
     keys.reserve(lines.size());
     for (const std::size_t line : lines) {
-        keys.emplace_back(Classify(lines_[line], line == 0).name);
+        keys.emplace_back(Classify(LineText(line), line == 0).name);
     }
     return keys;
+}
+
+std::vector<std::pair<std::size_t, std::string_view>> IniDocument::NumberedValues(
+    const std::string& section) const {
+    const std::string foldedSection = Fold(Trim(section));
+    BuildIndex();
+    const auto found = index_.find(foldedSection);
+    if (foldedSection.empty() || found == index_.end()) {
+        return {};
+    }
+    std::vector<std::pair<std::size_t, std::string_view>> values;
+    const std::vector<std::uint32_t>& numbered = found->second.numbered;
+    values.reserve(numbered.size());
+    for (std::size_t k = 0; k < numbered.size(); ++k) {
+        if (numbered[k] != 0) {
+            const std::size_t line = numbered[k] - 1;
+            values.emplace_back(k, Classify(LineText(line), line == 0).value);
+        }
+    }
+    // Numbers too large to be looked up by number.
+    const std::size_t small = values.size();
+    for (const auto& [key, line] : found->second.keys) {
+        if (key.empty() || key.size() > 20 || (key.size() > 1 && key.front() == '0') ||
+            key.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::optional<std::size_t> number = ParseIniCount(key);
+        if (number && std::to_string(*number) == key) {
+            values.emplace_back(*number, Classify(LineText(line), line == 0).value);
+        }
+    }
+    std::sort(values.begin() + static_cast<std::ptrdiff_t>(small), values.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return values;
 }
 
 void IniDocument::Set(const std::string& section, const std::string& key,
@@ -450,44 +588,38 @@ void IniDocument::Set(const std::string& section, const std::string& key,
         keyName.front() == '[') {
         return;
     }
-    const std::string cut = value.substr(0, value.find_first_of(kLineBreaks));
-    const std::string entryLine = std::string(keyName) + "=" + cut;
+    const std::string_view cut = UpToLineBreak(value);
 
     BuildIndex();
     const auto found = index_.find(Fold(sectionName));
     if (found == index_.end()) {
-        const std::string& end = lineEnd_;
-        if (!ends_.empty() && ends_.back().empty()) {
-            ends_.back() = end;
+        if (!lines_.empty() && lines_.back().end == 0) {
+            lines_.back().end = lineEnd_;
         }
-        lines_.push_back("[" + std::string(sectionName) + "]");
-        ends_.push_back(end);
-        lines_.push_back(entryLine);
-        ends_.push_back(end);
+        InsertLine(lines_.size(), "[" + std::string(sectionName) + "]", lineEnd_);
+        InsertLine(lines_.size(), std::string(keyName) + "=" + std::string(cut), lineEnd_);
         SectionIndex& added = index_[Fold(sectionName)];
         added.header = lines_.size() - 2;
         added.end = lines_.size();
-        added.keys.emplace(Fold(keyName), lines_.size() - 1);
+        AddKey(added, Fold(keyName), lines_.size() - 1);
         return;
     }
 
-    const auto entry = found->second.keys.find(Fold(keyName));
-    if (entry != found->second.keys.end()) {
+    const std::string foldedKey = Fold(keyName);
+    if (const std::optional<std::size_t> line = FindKey(found->second, foldedKey)) {
         // Only the value changes; the key as the file spells it stays.
-        std::string& line = lines_[entry->second];
-        line.resize(line.find('=') + 1);
-        line += cut;
+        const std::string_view old = LineText(*line);
+        const std::string head(old.substr(0, old.find('=') + 1));
+        SetLineText(*line, head, cut);
         return;
     }
 
     // A new key goes after the last non-blank line of its section.
     const std::size_t insertAt = found->second.end;
-    const std::string& end = lineEnd_;
-    if (insertAt == lines_.size() && ends_.back().empty()) {
-        ends_.back() = end;
+    if (insertAt == lines_.size() && lines_.back().end == 0) {
+        lines_.back().end = lineEnd_;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), entryLine);
-    ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(insertAt), end);
+    InsertLine(insertAt, std::string(keyName) + "=" + std::string(cut), lineEnd_);
     for (auto& [name, other] : index_) {
         if (other.end < insertAt) {
             continue;  // a section wholly before the new line
@@ -495,23 +627,26 @@ void IniDocument::Set(const std::string& section, const std::string& key,
         for (std::size_t* line : {&other.header, &other.end}) {
             *line += *line >= insertAt ? 1 : 0;
         }
-        for (auto& [foldedKey, line] : other.keys) {
+        for (auto& [otherKey, line] : other.keys) {
             line += line >= insertAt ? 1 : 0;
         }
+        for (std::uint32_t& line : other.numbered) {
+            line += line != 0 && line - 1 >= insertAt ? 1 : 0;
+        }
     }
-    found->second.keys.emplace(Fold(keyName), insertAt);
+    AddKey(found->second, foldedKey, insertAt);
 }
 
 std::string IniDocument::ToText() const {
     std::size_t size = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        size += lines_[i].size() + ends_[i].size();
+        size += LineText(i).size() + kLineEnds[lines_[i].end].size();
     }
     std::string text;
     text.reserve(size);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        text += lines_[i];
-        text += ends_[i];
+        text += LineText(i);
+        text += kLineEnds[lines_[i].end];
     }
     return text;
 }
@@ -618,8 +753,27 @@ bool IniDocument::Save(const std::string& path, int* error) const {
 
 void SetNumberedValues(IniDocument& document, const std::string& section,
                        const std::vector<std::string>& values, std::size_t highestKey) {
+    static const std::string kEmpty;
+    document.BuildIndex();
+    const auto found = document.index_.find(Fold(Trim(section)));
     for (std::size_t k = highestKey + 1; k-- > 0;) {
-        document.Set(section, std::to_string(k), k < values.size() ? values[k] : "");
+        const std::string& value = k < values.size() ? values[k] : kEmpty;
+        // A key the section holds changes in place, as Set would change it, without a
+        // lookup by name; the others go through Set.
+        IniDocument::SectionIndex* index =
+            found != document.index_.end() ? &found->second : nullptr;
+        if (index != nullptr && k < index->numbered.size() && index->numbered[k] != 0) {
+            const std::size_t line = index->numbered[k] - 1;
+            const std::string_view old = document.LineText(line);
+            const std::string_view cut = UpToLineBreak(value);
+            const std::size_t keep = old.find('=') + 1;
+            if (old.substr(keep) != cut) {
+                const std::string head(old.substr(0, keep));
+                document.SetLineText(line, head, cut);
+            }
+            continue;
+        }
+        document.Set(section, std::to_string(k), value);
     }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The settings file, the ROM list and the playlist are INI files: "[Section]" lines and
@@ -62,6 +65,12 @@ public:
     std::optional<std::string> Value(const std::string& section, const std::string& key) const;
     // The keys that Value finds in the section, as the file spells them, in file order.
     std::vector<std::string> Keys(const std::string& section) const;
+    // The keys of the section that are plain decimal numbers ("0", "17"; not "007" or
+    // "+1"), with the values Value gives for them, in the order of their numbers: what a
+    // list section holds, read in one pass. The texts point into this document and hold
+    // until it changes.
+    std::vector<std::pair<std::size_t, std::string_view>> NumberedValues(
+        const std::string& section) const;
     // Same rules as WriteIniValue: replace in place, append to the section, or append the
     // section at the end. The value is cut at its first NUL, CR or LF.
     void Set(const std::string& section, const std::string& key, const std::string& value);
@@ -75,20 +84,42 @@ public:
     bool Save(const std::string& path, int* error = nullptr) const;
 
 private:
+    friend void SetNumberedValues(IniDocument& document, const std::string& section,
+                                  const std::vector<std::string>& values, std::size_t highestKey);
+
+    // A line of the file, without its line end: a part of text_, or a text of its own once
+    // a change made it.
+    struct Line {
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;
+        bool owned = false;    // a part of owned_, not of text_
+        std::uint8_t end = 0;  // the line end: 0 none, 1 "\n", 2 "\r\n", 3 "\r"
+    };
     struct SectionIndex {
         std::size_t header = 0;  // line of "[name]"
         std::size_t end = 0;     // where a new key goes: after the last non-blank line
+        // Keys that are plain decimal numbers ("0", "17"), as list sections hold them:
+        // number -> 1 + its first line, 0 for none. Larger numbers go with the other keys.
+        std::vector<std::uint32_t> numbered;
         std::unordered_map<std::string, std::size_t> keys;  // folded key -> its first line
     };
 
     void BuildIndex() const;
+    std::string_view LineText(std::size_t line) const;
+    // The texts given must not point into owned_.
+    void SetLineText(std::size_t line, std::string_view head, std::string_view tail = {});
+    void InsertLine(std::size_t at, std::string_view text, std::uint8_t end);
+    // The first line of the key in the section, or none. `key` is trimmed and folded.
+    std::optional<std::size_t> FindKey(const SectionIndex& section, std::string_view key) const;
+    static void AddKey(SectionIndex& section, std::string_view key, std::size_t line);
 
-    std::vector<std::string> lines_;  // without their line ends
-    std::vector<std::string> ends_;   // "\n", "\r\n" or "\r"; the last line may end in ""
+    std::string text_;         // the text the document was made from
+    std::vector<Line> lines_;  // in file order
+    std::string owned_;        // the texts of lines that changes made, one after another
     // First occurrence of each folded section name, built on first use and kept up to date.
     mutable std::unordered_map<std::string, SectionIndex> index_;
     // The line end most lines use; lines added with it never change which one that is.
-    mutable std::string lineEnd_;
+    mutable std::uint8_t lineEnd_ = 1;
     mutable bool indexed_ = false;
 };
 

@@ -13,14 +13,6 @@ constexpr const char* kCount = "#";
 constexpr const char* kLongNames = "Longfilename";
 constexpr const char* kTitles = "Header";
 
-// A key as the list writes it: decimal, no sign, no leading zero.
-std::optional<std::size_t> IndexOfKey(const std::string& key) {
-    if (key.empty() || (key.size() > 1 && key[0] == '0')) {
-        return std::nullopt;
-    }
-    return ParseIniCount(key);
-}
-
 void SetSaveError(int* saveError, int error) {
     if (saveError != nullptr) {
         *saveError = error;
@@ -42,25 +34,34 @@ RomList LoadRomList(const std::string& file) {
     const IniDocument document = IniDocument::Load(file);
     const std::optional<std::size_t> count = ParseIniCount(document.Value(kCountSection, kCount));
 
-    std::vector<std::size_t> indices;
-    for (const std::string& key : document.Keys(kRoms)) {
-        const std::optional<std::size_t> index = IndexOfKey(key);
-        if (index && (!count || *index <= *count)) {
-            indices.push_back(*index);
+    // The three sections in one pass each, walked side by side in index order.
+    const auto paths = document.NumberedValues(kRoms);
+    const auto longNames = document.NumberedValues(kLongNames);
+    const auto titles = document.NumberedValues(kTitles);
+    std::size_t longName = 0;
+    std::size_t title = 0;
+    const auto valueAt = [](const auto& values, std::size_t& at, std::size_t k) {
+        while (at < values.size() && values[at].first < k) {
+            ++at;
         }
-    }
-    std::sort(indices.begin(), indices.end());
+        return at < values.size() && values[at].first == k ? std::string(values[at].second)
+                                                           : std::string();
+    };
 
     RomList list;
-    for (const std::size_t k : indices) {
-        const std::string key = std::to_string(k);
-        std::string path = document.Value(kRoms, key).value_or("");
+    list.fullPaths.reserve(paths.size());
+    list.longNames.reserve(paths.size());
+    list.titles.reserve(paths.size());
+    for (const auto& [k, path] : paths) {
+        if (count && k > *count) {
+            break;
+        }
         if (path.empty()) {
             continue;  // a deleted entry, or none was ever stored there
         }
-        list.fullPaths.push_back(std::move(path));
-        list.longNames.push_back(document.Value(kLongNames, key).value_or(""));
-        list.titles.push_back(document.Value(kTitles, key).value_or(""));
+        list.fullPaths.emplace_back(path);
+        list.longNames.push_back(valueAt(longNames, longName, k));
+        list.titles.push_back(valueAt(titles, title, k));
         list.nextIndex = k + 1;
     }
     return list;

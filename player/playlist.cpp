@@ -13,14 +13,6 @@ constexpr const char* kPlays = "Plays";
 constexpr const char* kNames = "Real Name";
 constexpr const char* kCount = "#";
 
-// A key as the playlist writes it: decimal, no sign, no leading zero.
-std::optional<std::size_t> KeyNumber(const std::string& key) {
-    if (key.empty() || (key.size() > 1 && key[0] == '0')) {
-        return std::nullopt;
-    }
-    return ParseIniCount(key);
-}
-
 void SetSaveError(int* saveError, int error) {
     if (saveError != nullptr) {
         *saveError = error;
@@ -43,25 +35,29 @@ Playlist LoadPlaylist(const std::string& file) {
     const IniDocument document = IniDocument::Load(file);
     const std::optional<std::size_t> count = ParseIniCount(document.Value(kPlays, kCount));
 
-    // Keys up to one above "#"; every key the file holds when "#" is not a number.
-    std::vector<std::size_t> keys;
-    for (const std::string& key : document.Keys(kPlays)) {
-        const std::optional<std::size_t> k = KeyNumber(key);
-        if (k && (!count || *k <= *count || *k - *count == 1)) {
-            keys.push_back(*k);
-        }
-    }
-    std::sort(keys.begin(), keys.end());
+    // Keys up to one above "#"; every key the file holds when "#" is not a number. Both
+    // sections in one pass each, walked side by side in key order.
+    const auto paths = document.NumberedValues(kPlays);
+    const auto names = document.NumberedValues(kNames);
+    std::size_t name = 0;
 
     Playlist list;
-    for (const std::size_t k : keys) {
-        const std::string key = std::to_string(k);
-        std::string path = document.Value(kPlays, key).value_or("");
-        if (!path.empty()) {
-            list.paths.push_back(std::move(path));
-            list.names.push_back(document.Value(kNames, key).value_or(""));
-            list.nextKey = k + 1;
+    list.paths.reserve(paths.size());
+    list.names.reserve(paths.size());
+    for (const auto& [k, path] : paths) {
+        if (count && k > *count && k - *count != 1) {
+            break;
         }
+        if (path.empty()) {
+            continue;
+        }
+        while (name < names.size() && names[name].first < k) {
+            ++name;
+        }
+        list.paths.emplace_back(path);
+        list.names.emplace_back(name < names.size() && names[name].first == k ? names[name].second
+                                                                              : std::string_view());
+        list.nextKey = k + 1;
     }
     return list;
 }

@@ -197,6 +197,46 @@ TEST(IniDocument, KeysInFileOrder) {
     EXPECT_EQ(document.Keys("missing"), std::vector<std::string>{});
 }
 
+TEST(IniDocument, NumberedValuesAreTheNumberedKeysInNumberOrder) {
+    IniDocument document = IniDocument::FromText(
+        "[Roms]\n#=2\n 2 = c \n0=a\n007=z\n+1=p\n1048577=big\n0=again\n[other]\n1=x\n"
+        "[roms]\n1=hidden\n");
+    using Numbered = std::vector<std::pair<std::size_t, std::string>>;
+    const auto numbered = [&document](const std::string& section) {
+        Numbered values;
+        for (const auto& [k, value] : document.NumberedValues(section)) {
+            values.emplace_back(k, std::string(value));
+        }
+        return values;
+    };
+    EXPECT_EQ(numbered("ROMS"), (Numbered{{0, "a"}, {2, "c"}, {1048577, "big"}}));
+    EXPECT_EQ(numbered("missing"), Numbered{});
+    // Keys a change adds are found by number as well.
+    document.Set("Roms", "1", "b");
+    document.Set("Roms", "1048576", "edge");
+    document.Set("New", "3", "d");
+    EXPECT_EQ(numbered("Roms"),
+              (Numbered{{0, "a"}, {1, "b"}, {2, "c"}, {1048576, "edge"}, {1048577, "big"}}));
+    EXPECT_EQ(document.Value("roms", "1"), "b");
+    EXPECT_EQ(numbered("new"), (Numbered{{3, "d"}}));
+}
+
+TEST(IniDocument, NumberedValuesWrittenAtOnceEqualKeyByKeySets) {
+    const std::string start =
+        "[Roms]\r\n#=4\r\n0=a\r\n 1 = b\r\n3=d\r\n\r\n[Header]\r\n0=x\r\n4=gone";
+    const std::vector<std::string> values = {"A", "", "C\nD", " e "};
+    for (const std::string& section : {"Roms"s, "header"s, "New"s}) {
+        IniDocument atOnce = IniDocument::FromText(start);
+        SetNumberedValues(atOnce, section, values, 5);
+        IniDocument keyByKey = IniDocument::FromText(start);
+        for (std::size_t k = 6; k-- > 0;) {
+            keyByKey.Set(section, std::to_string(k), k < values.size() ? values[k] : "");
+        }
+        EXPECT_EQ(atOnce.ToText(), keyByKey.ToText()) << section;
+        EXPECT_EQ(atOnce.Value(section, "2"), "C") << section;
+    }
+}
+
 TEST(IniDocument, StoredValueIsWhatAReadGivesBack) {
     for (const std::string& value :
          {"plain"s, "  blanks\t "s, "a\0b"s, " a \rb"s, "a\nb"s, "\0"s, ""s, "x\r\n"s}) {
