@@ -1,5 +1,7 @@
 // Prints how long the playlist takes to load, add to and delete from at 10,000 entries, next
-// to the key-by-key way (one whole read or write of the file per key) in the same run.
+// to the key-by-key way (one whole read or write of the file per key) in the same run. The
+// key-by-key writes do not sync the file to disk, as the one-write side syncs only once, so
+// that both sides do the same work; the cost of one key is printed beside each figure.
 #include "ini_file.h"
 #include "playlist.h"
 
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -52,6 +55,20 @@ void WriteWhole(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// One key written the key-by-key way, without the sync of a real save: the file read and
+// parsed whole, the key set, the whole text written to a new file and renamed over it.
+void WriteKeyWithoutSync(const std::string& file, const std::string& section,
+                         const std::string& key, const std::string& value) {
+    std::optional<IniDocument> document = IniDocument::LoadForChange(file);
+    if (!document) {
+        return;
+    }
+    document->Set(section, key, value);
+    const std::string temporary = file + ".new";
+    WriteWhole(temporary, document->ToText());
+    std::rename(temporary.c_str(), file.c_str());
+}
+
 // The key-by-key way, step by step as the list has always been kept.
 Playlist LoadKeyByKey(const std::string& file) {
     Playlist list;
@@ -81,9 +98,9 @@ void AddKeyByKey(const std::string& file, Playlist& list, const std::string& pat
     const std::string key = std::to_string(list.nextKey);
     list.paths.push_back(path);
     list.names.push_back(name);
-    WriteIniValue(file, "Real Name", key, name);
-    WriteIniValue(file, "Plays", key, path);
-    WriteIniValue(file, "Plays", "#", key);
+    WriteKeyWithoutSync(file, "Real Name", key, name);
+    WriteKeyWithoutSync(file, "Plays", key, path);
+    WriteKeyWithoutSync(file, "Plays", "#", key);
     ++list.nextKey;
 }
 
@@ -93,14 +110,14 @@ void DeleteKeyByKeySteps(const std::string& file, const Playlist& after, std::si
                          std::size_t from, std::size_t to) {
     for (std::size_t step = from; step < to && step < 2 * (n + 1) + 1; ++step) {
         if (step == 2 * (n + 1)) {
-            WriteIniValue(file, "Plays", "#", std::to_string(after.paths.size()));
+            WriteKeyWithoutSync(file, "Plays", "#", std::to_string(after.paths.size()));
             continue;
         }
         const bool names = step > n;
         const std::size_t k = n - (names ? step - (n + 1) : step);
         const std::vector<std::string>& values = names ? after.names : after.paths;
-        WriteIniValue(file, names ? "Real Name" : "Plays", std::to_string(k),
-                      k < values.size() ? values[k] : "");
+        WriteKeyWithoutSync(file, names ? "Real Name" : "Plays", std::to_string(k),
+                            k < values.size() ? values[k] : "");
     }
 }
 
@@ -180,8 +197,20 @@ int main() {
         "load %.2f ms, delete %.2f ms\n\n",
         kSmall, smallLoad, smallDelete, smallFast, smallDeleteFast);
 
-    std::printf("at %zu entries: load %.0fx faster, delete %.0fx faster, add %.1fx\n", kEntries,
-                loadKeyByKey / load, deleteKeyByKey / remove, addKeyByKey / add);
+    const IniDocument whole = IniDocument::FromText(big);
+    const double saveSynced = Best(
+        5, [] {}, [&] { whole.Save(file); });
+    const double saveUnsynced = Best(
+        5, [] {}, [&] { WriteWhole(file, whole.ToText()); });
+    std::printf(
+        "at %zu entries: load %.0fx faster (key by key %.3f ms a read), delete %.0fx faster\n"
+        "(%.3f ms a write), add %.1fx (%.3f ms a write)\n",
+        kEntries, loadKeyByKey / load, readEach, deleteKeyByKey / remove, writeEach,
+        addKeyByKey / add, addKeyByKey / 3);
+    std::printf(
+        "key-by-key writes are not synced to disk; the one-write side syncs once: a save of the\n"
+        "file takes %.2f ms with its sync, %.2f ms without\n",
+        saveSynced, saveUnsynced);
     std::filesystem::remove_all(folder);
     return 0;
 }

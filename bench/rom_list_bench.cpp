@@ -1,5 +1,7 @@
 // Loading and deleting on a large ROM list: the one-parse operations against the same
-// operations done one key at a time, each key read or written re-reading the file.
+// operations done one key at a time, each key read or written re-reading the file. The
+// key-by-key writes do not sync the file to disk (the one-parse delete syncs once), so
+// that both sides do the same work; the cost of one key is printed beside each figure.
 
 #include "ini_file.h"
 #include "rom_list.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,20 @@ void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// One key written the key-by-key way, without the sync of a real save: the file read and
+// parsed whole, the key set, the whole text written to a new file and renamed over it.
+void WriteKeyWithoutSync(const std::string& file, const std::string& section,
+                         const std::string& key, const std::string& value) {
+    std::optional<IniDocument> document = IniDocument::LoadForChange(file);
+    if (!document) {
+        return;
+    }
+    document->Set(section, key, value);
+    const std::string temporary = file + ".new";
+    WriteText(temporary, document->ToText());
+    std::rename(temporary.c_str(), file.c_str());
+}
+
 // The load read key by key; stops after `maxEntries` indices.
 std::size_t LoadKeyByKey(const std::string& file, std::size_t maxEntries) {
     const std::string count = ReadIniValue(file, "roms", "#");
@@ -74,7 +91,8 @@ void DeleteKeyByKey(const std::string& file, RomList list, std::size_t maxWrites
          {std::pair{"Roms", &list.fullPaths}, std::pair{"Header", &list.titles},
           std::pair{"Longfilename", &list.longNames}}) {
         for (std::size_t k = m + 1; k-- > 0 && writes < maxWrites; ++writes) {
-            WriteIniValue(file, section, std::to_string(k), k < values->size() ? (*values)[k] : "");
+            WriteKeyWithoutSync(file, section, std::to_string(k),
+                                k < values->size() ? (*values)[k] : "");
         }
     }
 }
@@ -137,14 +155,26 @@ int main() {
     const double deleteKeyByKey =
         deleteSample * static_cast<double>(deleteWrites) / static_cast<double>(sampleWrites);
 
-    std::printf("%-8s %14s %30s %12s\n", "", "one parse", "key by key", "faster");
-    std::printf("%-8s %11.2f ms %15.0f ms (scaled from %zu of %zu reads) %10.0fx\n", "load", load,
-                loadKeyByKey, 3 * sampleEntries + 1, loadReads, loadKeyByKey / load);
-    std::printf("%-8s %11.2f ms %15.0f ms (scaled from %zu of %zu writes) %9.0fx\n", "delete",
-                remove, deleteKeyByKey, sampleWrites, deleteWrites, deleteKeyByKey / remove);
+    // What one sync costs the one-parse delete: its save with and without it.
+    const IniDocument whole = IniDocument::FromText(text);
+    const double saveSynced = Time(
+        nothing, [&] { whole.Save(file); }, 5);
+    const double saveUnsynced = Time(
+        nothing, [&] { WriteText(file, whole.ToText()); }, 5);
+
+    const double readEach = loadSample / static_cast<double>(3 * sampleEntries + 1);
+    const double writeEach = deleteSample / static_cast<double>(sampleWrites);
+    std::printf("%-8s %14s %20s %18s %12s\n", "", "one parse", "key by key", "one key", "faster");
+    std::printf("%-8s %11.2f ms %17.0f ms %12.3f ms read %9.0fx\n", "load", load, loadKeyByKey,
+                readEach, loadKeyByKey / load);
+    std::printf("%-8s %11.2f ms %17.0f ms %11.3f ms write %9.0fx\n", "delete", remove,
+                deleteKeyByKey, writeEach, deleteKeyByKey / remove);
     std::printf(
-        "\nmedian of 21 loads and 11 deletes; key by key: median of 3 timed samples on the\n"
-        "full file, scaled by the number of keys the whole operation reads or writes\n");
+        "\nmedian of 21 loads and 11 deletes; key by key: median of 3 timed samples of %zu of\n"
+        "the %zu reads and %zu of the %zu writes on the full file, scaled to all of them. The\n"
+        "key-by-key writes are not synced to disk; the one-parse delete syncs once: a save of\n"
+        "the file takes %.2f ms with its sync, %.2f ms without\n",
+        3 * sampleEntries + 1, loadReads, sampleWrites, deleteWrites, saveSynced, saveUnsynced);
     std::printf(
         "goal: load and delete under 50 ms each and at least 100x faster: %s\n",
         load < 50 && remove < 50 && loadKeyByKey / load >= 100 && deleteKeyByKey / remove >= 100
