@@ -570,7 +570,9 @@ std::vector<std::pair<std::size_t, std::string_view>> IniDocument::NumberedValue
             continue;
         }
         const std::optional<std::size_t> number = ParseIniCount(key);
-        if (number && std::to_string(*number) == key) {
+        // The largest numbers are none, so that one past the last entry can be counted.
+        if (number && *number < std::numeric_limits<std::size_t>::max() - 2 &&
+            std::to_string(*number) == key) {
             values.emplace_back(*number, Classify(LineText(line), line == 0).value);
         }
     }
@@ -754,6 +756,21 @@ bool IniDocument::Save(const std::string& path, int* error) const {
 void SetNumberedValues(IniDocument& document, const std::string& section,
                        const std::vector<std::string>& values, std::size_t highestKey) {
     static const std::string kEmpty;
+    // Far above what the file could hold in order, only the keys that are there are emptied:
+    // a damaged file's huge key costs no more than its line.
+    const std::size_t reach = values.size() + document.lines_.size() + 1;
+    if (highestKey > reach) {
+        std::vector<std::size_t> far;
+        for (const auto& [k, value] : document.NumberedValues(section)) {
+            if (k > reach && k <= highestKey) {
+                far.push_back(k);
+            }
+        }
+        for (auto k = far.rbegin(); k != far.rend(); ++k) {
+            document.Set(section, std::to_string(*k), kEmpty);
+        }
+        highestKey = reach;
+    }
     document.BuildIndex();
     const auto found = document.index_.find(Fold(Trim(section)));
     for (std::size_t k = highestKey + 1; k-- > 0;) {

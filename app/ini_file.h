@@ -65,10 +65,10 @@ public:
     std::optional<std::string> Value(const std::string& section, const std::string& key) const;
     // The keys that Value finds in the section, as the file spells them, in file order.
     std::vector<std::string> Keys(const std::string& section) const;
-    // The keys of the section that are plain decimal numbers ("0", "17"; not "007" or
-    // "+1"), with the values Value gives for them, in the order of their numbers: what a
-    // list section holds, read in one pass. The texts point into this document and hold
-    // until it changes.
+    // The keys of the section that are plain decimal numbers ("0", "17"; not "007", "+1" or
+    // a number so large that the one after it overflows), with the values Value gives for them, in
+    // the order of their numbers: what a list section holds, read in one pass. The texts point into
+    // this document and hold until it changes.
     std::vector<std::pair<std::size_t, std::string_view>> NumberedValues(
         const std::string& section) const;
     // Same rules as WriteIniValue: replace in place, append to the section, or append the
@@ -125,6 +125,8 @@ private:
 
 // The numbered keys of a list section, from highestKey down to "0": values[k], or "" where
 // the values end. Top down is the order in which the list files have always been written.
+// Far above what the file could hold (more than values and lines together), only the keys
+// that are there are emptied.
 void SetNumberedValues(IniDocument& document, const std::string& section,
                        const std::vector<std::string>& values, std::size_t highestKey);
 

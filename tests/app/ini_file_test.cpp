@@ -523,15 +523,18 @@ TEST_F(IniFile, KilledSavesLeaveAWholeFileAndTheNextSaveClearsUp) {
     WriteFileBytes(folder / "zsnes.ini", "[General]\n");
     const IniDocument documents[] = {IniDocument::FromText(old), IniDocument::FromText(next)};
 
+    const pid_t parent = getpid();
     std::mt19937 random(20261220);
     std::size_t leftOver = 0;
     for (int kill = 0; kill < 30; ++kill) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 0;; ++i) {
+            // Ends by itself should the test stop before it kills it.
+            for (int i = 0; i < 2000 && getppid() == parent; ++i) {
                 documents[i % 2].Save(path);
             }
+            _exit(0);
         }
         const timespec wait{0, static_cast<long>(random() % 40'000'000)};
         nanosleep(&wait, nullptr);

@@ -264,6 +264,19 @@ TEST_F(RomListTest, ListStaysInStepWithItsFile) {
          {Rom("A"), Rom("B")},
          {add(Rom("C")), remove(0)},
          {Rom("B"), Rom("C")}},
+        {"a far index: a delete costs no more than its line",
+         "[Roms]\n#=1000000000000\n0=/roms/A.SMC\n1000000000000=/roms/C.SMC\n"
+         "[Longfilename]\n0=A\n1000000000000=C\n[Header]\n0=title of A\n"
+         "1000000000000=title of C\n",
+         {Rom("A"), Rom("C")},
+         {remove(0), add(Rom("D")), remove(0)},
+         {Rom("D")}},
+        {"the largest index is no index",
+         "[Roms]\n0=/roms/A.SMC\n18446744073709551615=/roms/C.SMC\n[Longfilename]\n0=A\n"
+         "[Header]\n0=title of A\n",
+         {Rom("A")},
+         {add(Rom("B"))},
+         {Rom("A"), Rom("B")}},
         {"an add kept as the file keeps it",
          "",
          {},

@@ -15,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
+using namespace std::string_literals;
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -257,10 +258,6 @@ TEST_F(PlaylistFile, ListsStayInStepWithTheirFile) {
          "[Plays]\n0=/m/A.SPC\n2=/m/C.SPC\n[Real Name]\n0=A\n2=C\n",
          {"/m/A.SPC", "/m/C.SPC"},
          {"/m/C.SPC", "/m/D.SPC"}},
-        {"a far key below the count",
-         "[Plays]\n#=100\n0=/m/A.SPC\n100=/m/Z.SPC\n101=/m/Y.SPC\n",
-         {"/m/A.SPC", "/m/Z.SPC", "/m/Y.SPC"},
-         {"/m/Z.SPC", "/m/Y.SPC", "/m/D.SPC"}},
         {"keys out of order and spelled otherwise",
          "[Plays]\n#=2\n2=/m/C.SPC\n01=/m/X.SPC\n0=/m/A.SPC\n",
          {"/m/A.SPC", "/m/C.SPC"},
@@ -275,6 +272,26 @@ TEST_F(PlaylistFile, ListsStayInStepWithTheirFile) {
         Add("/m/D.SPC", "D");
         EXPECT_EQ(list_.paths, c.afterDeleteAndAdd);
     }
+}
+
+// A far key of a damaged file is an entry, and a delete after it costs no more than its line.
+TEST_F(PlaylistFile, FarKeysCostNoMoreThanTheirLines) {
+    WriteWhole(file_,
+               "[Plays]\n#=1000000000000\n0=/m/A.SPC\n1000000000000=/m/Z.SPC\n"
+               "18446744073709551615=/m/Y.SPC\n[Real Name]\n1000000000000=Z\n");
+    Playlist list = LoadPlaylist(file_);
+    EXPECT_EQ(list.paths, (Strings{"/m/A.SPC", "/m/Z.SPC"}));
+    EXPECT_EQ(list.nextKey, 1000000000001u);
+    for (const std::string& path : {"/m/B.SPC"s, ""s}) {
+        list = path.empty() ? DeletePlaylistEntry(file_, std::move(list), 0)
+                            : AddPlaylistEntry(file_, std::move(list), path, "B");
+        const Playlist reloaded = LoadPlaylist(file_);
+        EXPECT_EQ(reloaded.paths, list.paths);
+        EXPECT_EQ(reloaded.names, list.names);
+        EXPECT_EQ(reloaded.nextKey, list.nextKey);
+    }
+    EXPECT_EQ(list.paths, (Strings{"/m/Z.SPC", "/m/B.SPC"}));
+    EXPECT_LT(ReadWhole(file_).size(), 300u);
 }
 
 // Keys beyond the count are no entries until an add raises the count past them.
