@@ -149,6 +149,21 @@ void ListBox::keyboardSearch(const QString& search) {
     }
 }
 
+QRect ListBox::visualRect(const QModelIndex& index) const {
+    if (index.isValid() && index.model() == model() && index.column() != modelColumn()) {
+        return QListView::visualRect(index.siblingAtColumn(modelColumn()));
+    }
+    return QListView::visualRect(index);
+}
+
+void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (index.isValid() && index.model() == model() && index.column() != modelColumn()) {
+        QListView::scrollTo(index.siblingAtColumn(modelColumn()), hint);
+        return;
+    }
+    QListView::scrollTo(index, hint);
+}
+
 QModelIndex ListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
     TakeCurrentRow();
     return QListView::moveCursor(cursorAction, modifiers);

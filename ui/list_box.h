@@ -162,6 +162,9 @@ public:
     void SelectRow(int row);
 
     void keyboardSearch(const QString& search) override;
+    // An index of another box's column stands for its row in this box.
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QAccessible>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -274,6 +275,8 @@ private slots:
         QVERIFY(form.fullpathname->viewport()->rect().contains(
             form.fullpathname->visualRect(last).center()));
         QCOMPARE(last.data().toString(), QStringLiteral("/roms/ROM99999.SMC"));
+        QVERIFY(QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR)));
+        QVERIFY(form.grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR "/list_100k_end.png")));
         QVERIFY(ClickRow(form.fullpathname, kEntries - 1));
         form.Command9->click();
         QCOMPARE(form.fullpathname->count(), kEntries - 1);
