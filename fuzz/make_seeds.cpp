@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     }
 
     const std::string copier = std::string("\x00\x00\x00\x00\x00\x00\x00\x00\xAA\xBB\x04", 11);
-    for (int mode = 0; mode < 3; ++mode) {
+    for (int mode = 0; mode < 4; ++mode) {
         Write(root / "rom_header_fuzz", "header" + std::to_string(mode),
               RomSeed(mode, 64, 0, mode, HeaderBlock("SKY RACER", 0x20, 0x1234)));
         Write(root / "rom_header_fuzz", "short" + std::to_string(mode),
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
                       std::string(4, '\0') + HeaderBlock("", 0x21, 0).substr(0, 28) +
                           "\xFF\xFF\xFF\xFF"));
     }
-    Write(root / "rom_header_fuzz", "copier", RomSeed(3, 64, 7, 1, copier));
+    Write(root / "rom_header_fuzz", "copier", RomSeed(4, 64, 7, 1, copier));
 
     const std::string raw = "\x00";
     const std::string laid = "\x01";

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint64_t kReadBound = 4096;
 const std::uint64_t kOffsets[] = {HeaderOffsetLoRomCopier, HeaderOffsetLoRom,
-                                  HeaderOffsetHiRomCopier, 0};
+                                  HeaderOffsetHiRomCopier, HeaderOffsetHiRom, 0};
 const char* const kPaths[] = {"game.smc", "game.sfc", "GAME.SWC", "game.fig",
                               "game",     "a.b.1",    "game.zip", "dir.smc/"};
 
