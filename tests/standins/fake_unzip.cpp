@@ -1,7 +1,8 @@
 // Stands in for an unpacker that takes its time: writes its arguments and then its process
 // id, one per line, to the file named by QUORVANE_STANDIN_LOG (whole, written beside and
 // renamed), waits until the file named by QUORVANE_STANDIN_RELEASE exists (a minute at
-// most), says so on standard error and fails.
+// most), says so on standard error (QUORVANE_STANDIN_REPEAT times, once when not set) and
+// fails.
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +32,9 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 6000 && access(release, F_OK) != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::fprintf(stderr, "pkunzip: released after a long wait\n");
+    const char* repeat = std::getenv("QUORVANE_STANDIN_REPEAT");
+    for (int i = 0, n = repeat != nullptr ? std::atoi(repeat) : 1; i < n; ++i) {
+        std::fprintf(stderr, "pkunzip: released after a long wait\n");
+    }
     return 1;
 }
