@@ -1,52 +1,12 @@
 #include "user_folders.h"
 
+#include "base_folders.h"
+
 #include <cerrno>
-#include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        return home;
-    }
-    const passwd* entry = getpwuid(getuid());
-    if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
-        return entry->pw_dir;
-    }
-    return "";
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
 
 std::string UserConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    // Relative paths are ignored, as the base directory rules ask.
-    if (config != nullptr && config[0] == '/') {
-        const std::string base = WithoutTrailingSlashes(config);
-        return (base == "/" ? "" : base) + "/Quorvane";
-    }
-    const std::string home = HomeFolder();
-    if (home.empty()) {
-        return "";
-    }
-    const std::string base = WithoutTrailingSlashes(home);
-    return (base == "/" ? "" : base) + "/.config/Quorvane";
+    return XdgBaseFolder("XDG_CONFIG_HOME", ".config");
 }
 
 bool MakeFolderWithParents(const std::string& folder) {
