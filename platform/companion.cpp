@@ -1,5 +1,7 @@
 #include "companion.h"
 
+#include "base_folders.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -25,11 +27,6 @@ std::string Join(std::string_view folder, const std::string& name) {
     return path + name;
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -46,10 +43,7 @@ std::string CompanionFolderOf(const std::string& programFolder) {
     }
     const std::string privateFolder =
         (std::filesystem::path(programFolder) / QUORVANE_PRIVATE_FOLDER).lexically_normal();
-    std::string folder = privateFolder;
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
-    }
+    const std::string folder = WithoutTrailingSlashes(privateFolder);
     return IsFolder(folder) ? folder : programFolder;
 }
 

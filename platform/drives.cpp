@@ -1,5 +1,7 @@
 #include "drives.h"
 
+#include "base_folders.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
@@ -79,13 +81,6 @@ bool IsSystemFolder(const std::string& point) {
         }
     }
     return (point == "/run" || IsUnder(point, "/run")) && !IsUnder(point, "/run/media");
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
 }
 
 struct MountRecord {
