@@ -1,6 +1,7 @@
 #include "companion_run.h"
 
 #include "process.h"
+#include "process_fds.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -10,29 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-void CloseFd(int& fd) {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
-
-int OpenPidFd(pid_t pid) {
-#ifdef SYS_pidfd_open
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    return -1;
-#endif
-}
-
-}  // namespace
 
 std::shared_ptr<CompanionRun> CompanionRun::Start(const std::string& program,
                                                   const std::vector<std::string>& arguments) {

@@ -1,6 +1,7 @@
 #include "player_process.h"
 
 #include "process.h"
+#include "process_fds.h"
 #include "temp_file.h"
 
 #include <QCoreApplication>
@@ -12,18 +13,10 @@
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-void CloseFd(int& fd) {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
 
 // The output file, opened without blocking (a named pipe with no reader fails instead of
 // hanging); the player then gets an ordinary blocking descriptor.
@@ -40,16 +33,6 @@ int OpenOutput(const std::string& outputFile) {
         }
     }
     return fd;
-}
-
-// A descriptor that becomes readable when the process ends; -1 where the system has none.
-int OpenPidFd(pid_t pid) {
-#ifdef SYS_pidfd_open
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    return -1;
-#endif
 }
 
 // Writes all of data to a pipe whose reader may be gone, without the SIGPIPE that would end
