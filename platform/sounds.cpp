@@ -2,30 +2,34 @@
 
 #include "companion.h"
 
-#include <QFile>
-#include <QLibrary>
-
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // The audio module's entry point, looked for once: among the companions, then where
 // QUORVANE_SOUND_MODULE names it (tests and benchmarks run from other folders). Null when
-// there is none.
+// there is none. The paths stay bytes, so a folder name that is not UTF-8 still finds it.
 MakeClickSoundFunction SoundModuleEntry() {
     static const MakeClickSoundFunction entry = [] {
-        QStringList candidates{QFile::decodeName(CompanionFolder().c_str()) + QLatin1Char('/') +
-                               QLatin1String(kSoundModuleFile)};
-        const QString named = qEnvironmentVariable("QUORVANE_SOUND_MODULE");
-        if (!named.isEmpty()) {
-            candidates.append(named);
+        std::vector<std::string> candidates{CompanionFolder() + '/' + kSoundModuleFile};
+        const char* named = std::getenv("QUORVANE_SOUND_MODULE");
+        if (named != nullptr && named[0] != '\0') {
+            candidates.emplace_back(named);
         }
-        for (const QString& path : candidates) {
-            QLibrary module(path);  // stays loaded: the sounds it makes outlive this object
-            if (auto function =
-                    reinterpret_cast<MakeClickSoundFunction>(module.resolve(kMakeClickSoundName))) {
-                return function;
+        for (const std::string& path : candidates) {
+            // Stays loaded: the sounds it makes outlive this lookup.
+            void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+            if (module == nullptr) {
+                continue;
             }
+            if (void* function = ::dlsym(module, kMakeClickSoundName)) {
+                return reinterpret_cast<MakeClickSoundFunction>(function);
+            }
+            ::dlclose(module);
         }
         return MakeClickSoundFunction{nullptr};
     }();

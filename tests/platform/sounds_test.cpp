@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -52,6 +53,29 @@ TEST(UiSounds, AudioLibrariesLoadWithTheFirstSoundOnly) {
     EXPECT_TRUE(Loaded("libQt6Multimedia"));
     EXPECT_EQ(sounds.Requests(UiSounds::Sound::TabChange), 1);
     EXPECT_EQ(sounds.Requests(UiSounds::Sound::OptionChange), 2);
+}
+
+// The module's path is handed over as bytes: a folder whose name is not UTF-8 still gives
+// sounds.
+TEST(UiSounds, ModuleLoadsFromAFolderNamedInBytesThatAreNotUtf8) {
+    const char* named = std::getenv("QUORVANE_SOUND_MODULE");
+    ASSERT_NE(named, nullptr);
+    const std::string built = named;
+    TempFolder folder;
+    const std::string odd = folder / "caf\xE9";
+    ASSERT_TRUE(std::filesystem::create_directory(odd));
+    const std::string module = odd + "/libquorvane_sounds.so";
+    std::filesystem::copy_file(built, module);
+    ASSERT_EQ(setenv("QUORVANE_SOUND_MODULE", module.c_str(), 1), 0);
+    int argc = 1;
+    char name[] = "sounds_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    UiSounds sounds(QStringLiteral("/nonexistent/tab.wav"), QStringLiteral("/nonexistent/opt.wav"));
+    sounds.Play(UiSounds::Sound::TabChange);
+    EXPECT_TRUE(Loaded("caf\xE9/libquorvane_sounds"));
+    ASSERT_EQ(setenv("QUORVANE_SOUND_MODULE", built.c_str(), 1), 0);
 }
 
 namespace {
