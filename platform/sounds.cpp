@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,11 @@ MakeClickSoundFunction SoundModuleEntry() {
             candidates.emplace_back(named);
         }
         for (const std::string& path : candidates) {
+            // The loader would wait forever on a pipe: only files are tried.
+            struct stat info {};
+            if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+                continue;
+            }
             // Stays loaded: the sounds it makes outlive this lookup.
             void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
             if (module == nullptr) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,27 +56,48 @@ TEST(UiSounds, AudioLibrariesLoadWithTheFirstSoundOnly) {
     EXPECT_EQ(sounds.Requests(UiSounds::Sound::OptionChange), 2);
 }
 
-// The module's path is handed over as bytes: a folder whose name is not UTF-8 still gives
-// sounds.
-TEST(UiSounds, ModuleLoadsFromAFolderNamedInBytesThatAreNotUtf8) {
+namespace {
+
+// The module that the build made (the lookup runs once a process: one lookup a test).
+std::string BuiltModule() {
     const char* named = std::getenv("QUORVANE_SOUND_MODULE");
-    ASSERT_NE(named, nullptr);
-    const std::string built = named;
-    TempFolder folder;
-    const std::string odd = folder / "caf\xE9";
-    ASSERT_TRUE(std::filesystem::create_directory(odd));
-    const std::string module = odd + "/libquorvane_sounds.so";
-    std::filesystem::copy_file(built, module);
-    ASSERT_EQ(setenv("QUORVANE_SOUND_MODULE", module.c_str(), 1), 0);
+    return named != nullptr ? named : "";
+}
+
+// Plays one sound with the module looked for at path.
+void PlayWithModuleAt(const std::string& path) {
+    const std::string built = BuiltModule();
+    ASSERT_EQ(setenv("QUORVANE_SOUND_MODULE", path.c_str(), 1), 0);
     int argc = 1;
     char name[] = "sounds_test";
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
-
     UiSounds sounds(QStringLiteral("/nonexistent/tab.wav"), QStringLiteral("/nonexistent/opt.wav"));
     sounds.Play(UiSounds::Sound::TabChange);
-    EXPECT_TRUE(Loaded("caf\xE9/libquorvane_sounds"));
+    EXPECT_EQ(sounds.Requests(UiSounds::Sound::TabChange), 1);
     ASSERT_EQ(setenv("QUORVANE_SOUND_MODULE", built.c_str(), 1), 0);
+}
+
+}  // namespace
+
+// The module's path is handed over as bytes: a folder whose name is not UTF-8 still gives
+// sounds.
+TEST(UiSounds, ModuleLoadsFromAFolderNamedInBytesThatAreNotUtf8) {
+    ASSERT_FALSE(BuiltModule().empty());
+    TempFolder folder;
+    const std::string odd = folder / "caf\xE9";
+    ASSERT_TRUE(std::filesystem::create_directory(odd));
+    std::filesystem::copy_file(BuiltModule(), odd + "/libquorvane_sounds.so");
+    PlayWithModuleAt(odd + "/libquorvane_sounds.so");
+    EXPECT_TRUE(Loaded("caf\xE9/libquorvane_sounds"));
+}
+
+// A pipe where the module should be is no module: the sound is silent, nothing waits.
+TEST(UiSounds, PipeNamedAsTheModuleGivesSilence) {
+    TempFolder folder;
+    ASSERT_EQ(mkfifo((folder / "libquorvane_sounds.so").c_str(), 0600), 0);
+    PlayWithModuleAt(folder / "libquorvane_sounds.so");
+    EXPECT_FALSE(Loaded("libQt6Multimedia"));
 }
 
 namespace {
