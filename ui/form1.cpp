@@ -374,7 +374,7 @@ void Form1::paintEvent(QPaintEvent* event) {
         painted_ = true;
         if (!ListsFilled()) {
             // After this paint has reached the screen.
-            QTimer::singleShot(0, this, &Form1::FillLists);
+            QTimer::singleShot(0, this, &Form1::FillNextList);
         }
     }
 }
@@ -404,10 +404,25 @@ void Form1::LoadListFileNow(ListFile list) {
 void Form1::FillListsOnceShown() {
     if (isVisible() && !painted_) {
         // The first paint fills them; this only covers a window that is never painted.
-        QTimer::singleShot(kFillWithoutPaintMs, this, &Form1::FillLists);
+        QTimer::singleShot(kFillWithoutPaintMs, this, &Form1::FillNextList);
         return;
     }
-    FillLists();
+    FillNextList();
+}
+
+// One list a turn of the event loop, so that clicks and paints get in between the two.
+void Form1::FillNextList() {
+    if (pendingLoads_.empty()) {
+        return;
+    }
+    const ListFile list = pendingLoads_.front();
+    pendingLoads_.erase(pendingLoads_.begin());
+    LoadListFileNow(list);
+    if (pendingLoads_.empty()) {
+        emit ListsLoaded();
+    } else {
+        QTimer::singleShot(0, this, &Form1::FillNextList);
+    }
 }
 
 void Form1::FillLists() {

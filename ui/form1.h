@@ -383,6 +383,7 @@ private:
     void LoadListFile(ListFile list);
     void LoadListFileNow(ListFile list);
     void FillListsOnceShown();
+    void FillNextList();
 
     // Settings (form1_settings.cpp).
     // False when the file holds no settings to restore (the first run).
