@@ -813,3 +813,19 @@ bool RemoveListFile(const std::string& path, int* error) {
 void SetSaveFaultForTesting(SaveFault fault) {
     Fault() = std::move(fault);
 }
+
+void SetSaveError(int* saveError, int error) {
+    if (saveError != nullptr) {
+        *saveError = error;
+    }
+}
+
+void SaveListChange(const std::string& path, const std::optional<IniDocument>& document,
+                    int loadError, int* saveError) {
+    int error = loadError;
+    if (document && !document->Save(path, &error)) {
+        SetSaveError(saveError, error);
+        return;
+    }
+    SetSaveError(saveError, document ? 0 : loadError);
+}

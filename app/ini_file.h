@@ -135,6 +135,13 @@ void SetNumberedValues(IniDocument& document, const std::string& section,
 // when given; a missing file is no failure.
 bool RemoveListFile(const std::string& path, int* error = nullptr);
 
+// The end of a list change: the changed copy saved over the file, or nothing when the file
+// could not be read for the change (LoadForChange gave none, with loadError). The errno of
+// the failure, or 0, goes to *saveError when given.
+void SaveListChange(const std::string& path, const std::optional<IniDocument>& document,
+                    int loadError, int* saveError);
+void SetSaveError(int* saveError, int error);
+
 // Tests make saves fail as a read-only folder or a full disk would: while a hook is set, a
 // step for which it gives an errno fails with it. None (the default) turns it off.
 enum class SaveStep { kCreate, kWrite, kRemove };

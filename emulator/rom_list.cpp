@@ -13,21 +13,6 @@ constexpr const char* kCount = "#";
 constexpr const char* kLongNames = "Longfilename";
 constexpr const char* kTitles = "Header";
 
-void SetSaveError(int* saveError, int error) {
-    if (saveError != nullptr) {
-        *saveError = error;
-    }
-}
-
-void SaveChanged(const std::string& file, const std::optional<IniDocument>& document, int error,
-                 int* saveError) {
-    if (document && !document->Save(file, &error)) {
-        SetSaveError(saveError, error);
-        return;
-    }
-    SetSaveError(saveError, document ? 0 : error);
-}
-
 }  // namespace
 
 RomList LoadRomList(const std::string& file) {
@@ -89,7 +74,7 @@ RomList AddRomEntry(const std::string& file, RomList list, const RomEntry& entry
         document->Set(kRoms, key, stored.fullPath);
         document->Set(kLongNames, key, stored.longName);
     }
-    SaveChanged(file, document, error, saveError);
+    SaveListChange(file, document, error, saveError);
     list.nextIndex = n + 1;
     return list;
 }
@@ -113,7 +98,7 @@ RomList DeleteRomEntry(const std::string& file, RomList list, std::size_t row, i
         SetNumberedValues(*document, kTitles, list.titles, m);
         SetNumberedValues(*document, kLongNames, list.longNames, m);
     }
-    SaveChanged(file, document, error, saveError);
+    SaveListChange(file, document, error, saveError);
     list.nextIndex = list.fullPaths.size();
     return list;
 }

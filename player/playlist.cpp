@@ -13,22 +13,6 @@ constexpr const char* kPlays = "Plays";
 constexpr const char* kNames = "Real Name";
 constexpr const char* kCount = "#";
 
-void SetSaveError(int* saveError, int error) {
-    if (saveError != nullptr) {
-        *saveError = error;
-    }
-}
-
-// Writes the changed copy; a file that could not be read for the change is not replaced.
-void SaveChanged(const std::string& file, const std::optional<IniDocument>& document, int error,
-                 int* saveError) {
-    if (document && !document->Save(file, &error)) {
-        SetSaveError(saveError, error);
-        return;
-    }
-    SetSaveError(saveError, document ? 0 : error);
-}
-
 }  // namespace
 
 Playlist LoadPlaylist(const std::string& file) {
@@ -118,7 +102,7 @@ Playlist DeletePlaylistEntry(const std::string& file, Playlist list, std::size_t
         SetNumberedValues(*document, kNames, list.names, top);
         document->Set(kPlays, kCount, std::to_string(list.paths.size()));
     }
-    SaveChanged(file, document, error, saveError);
+    SaveListChange(file, document, error, saveError);
     list.nextKey = list.paths.size();
     return list;
 }
