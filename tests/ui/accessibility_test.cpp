@@ -294,7 +294,8 @@ private slots:
         for (const auto& [list, menu] : lists) {
             form.SSTab1->setCurrentWidget(list->parentWidget()->parentWidget());
             list->setFocus();
-            QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                  list->mapToGlobal(QPoint(0, 0)));
             QApplication::sendEvent(list, &key);
             QVERIFY2(menu->isVisible(), qPrintable(list->objectName()));
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(menu);

@@ -172,7 +172,7 @@ private slots:
             QVERIFY(Show(form));
             FailingSaves failing({file}, fault.step, fault.error);
             form.Text6->setText(QStringLiteral("/m/B.SPC"));
-            form.Text8 = "B";
+            form.Text8.assign(1, 'B');  // not = "B": GCC 12 warns falsely of overlap (-Wrestrict)
             form.Command10->click();
             form.Command10->click();
             QVERIFY(ClickRow(form.List1, 0));
