@@ -134,6 +134,17 @@ ParsedLine Classify(std::string_view line, bool firstLine) {
     return {ParsedLine::kEntry, key, Trim(value)};
 }
 
+// The value of a line that Classify found to be an entry: the same text, without classifying
+// the line again (a byte order mark stands before the key, so it never reaches the value).
+std::string_view EntryValue(std::string_view line) {
+    std::string_view value = line.substr(line.find('=') + 1);
+    if (const void* nul = std::memchr(value.data(), '\0', value.size())) {
+        value =
+            value.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - value.data()));
+    }
+    return Trim(value);
+}
+
 // A name that can stand on one line and reads back as itself.
 bool IsUsableName(std::string_view name) {
     return !name.empty() && UpToLineBreak(name).size() == name.size();
@@ -178,15 +189,19 @@ FileText ReadWholeFile(const std::string& path) {
         close(fd);
         return result;
     }
-    std::string text;
-    text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    // Read straight into the text, one byte more than the file holds so that the end is seen
+    // without growing it; a file that grows meanwhile is read on in larger steps.
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t done = 0;
     for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (done == text.size()) {
+            text.resize(text.size() * 2);
+        }
+        const ssize_t got = read(fd, text.data() + done, text.size() - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0 || static_cast<off_t>(text.size()) + got > kMaxFileSize) {
+        if (got < 0 || static_cast<off_t>(done) + got > kMaxFileSize) {
             result.error = got < 0 ? LastError() : EFBIG;
             close(fd);
             return result;
@@ -194,9 +209,10 @@ FileText ReadWholeFile(const std::string& path) {
         if (got == 0) {
             break;
         }
-        text.append(buffer, static_cast<std::size_t>(got));
+        done += static_cast<std::size_t>(got);
     }
     close(fd);
+    text.resize(done);
     result.state = FileState::kRegular;
     result.text = std::move(text);
     return result;
@@ -456,7 +472,9 @@ std::optional<std::size_t> IniDocument::FindKey(const SectionIndex& section,
 
 void IniDocument::AddKey(SectionIndex& section, std::string_view key, std::size_t line) {
     if (const std::optional<std::size_t> number = KeyNumber(key)) {
-        if (*number >= section.numbered.size()) {
+        if (*number == section.numbered.size()) {
+            section.numbered.push_back(0);  // the usual case: the keys in order
+        } else if (*number > section.numbered.size()) {
             section.numbered.resize(*number + 1);
         }
         if (section.numbered[*number] == 0) {
@@ -486,7 +504,8 @@ void IniDocument::BuildIndex() const {
                 current->header = i;
                 current->end = i + 1;
             }
-        } else if (current != nullptr && !Trim(text).empty()) {
+        } else if (current != nullptr &&
+                   (parsed.kind == ParsedLine::kEntry || !Trim(text).empty())) {
             current->end = i + 1;
             if (parsed.kind == ParsedLine::kEntry) {
                 AddKey(*current, parsed.name, i);
@@ -516,7 +535,7 @@ std::optional<std::string> IniDocument::Value(const std::string& section,
     if (!line) {
         return std::nullopt;
     }
-    return std::string(Classify(LineText(*line), *line == 0).value);
+    return std::string(EntryValue(LineText(*line)));
 }
 
 std::vector<std::string> IniDocument::Keys(const std::string& section) const {
@@ -545,25 +564,17 @@ std::vector<std::string> IniDocument::Keys(const std::string& section) const {
     return keys;
 }
 
-std::vector<std::pair<std::size_t, std::string_view>> IniDocument::NumberedValues(
-    const std::string& section) const {
+IniDocument::NumberedKeys IniDocument::Numbered(const std::string& section) const {
+    NumberedKeys keys;
     const std::string foldedSection = Fold(Trim(section));
     BuildIndex();
     const auto found = index_.find(foldedSection);
     if (foldedSection.empty() || found == index_.end()) {
-        return {};
+        return keys;
     }
-    std::vector<std::pair<std::size_t, std::string_view>> values;
-    const std::vector<std::uint32_t>& numbered = found->second.numbered;
-    values.reserve(numbered.size());
-    for (std::size_t k = 0; k < numbered.size(); ++k) {
-        if (numbered[k] != 0) {
-            const std::size_t line = numbered[k] - 1;
-            values.emplace_back(k, Classify(LineText(line), line == 0).value);
-        }
-    }
+    keys.document_ = this;
+    keys.numbered_ = &found->second.numbered;
     // Numbers too large to be looked up by number.
-    const std::size_t small = values.size();
     for (const auto& [key, line] : found->second.keys) {
         if (key.empty() || key.size() > 20 || (key.size() > 1 && key.front() == '0') ||
             key.find_first_not_of("0123456789") != std::string::npos) {
@@ -573,11 +584,61 @@ std::vector<std::pair<std::size_t, std::string_view>> IniDocument::NumberedValue
         // The largest numbers are none, so that one past the last entry can be counted.
         if (number && *number < std::numeric_limits<std::size_t>::max() - 2 &&
             std::to_string(*number) == key) {
-            values.emplace_back(*number, Classify(LineText(line), line == 0).value);
+            keys.large_.emplace_back(*number, line);
         }
     }
-    std::sort(values.begin() + static_cast<std::ptrdiff_t>(small), values.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(keys.large_.begin(), keys.large_.end());
+    return keys;
+}
+
+std::size_t IniDocument::NumberedKeys::Count() const {
+    std::size_t count = large_.size();
+    if (numbered_ != nullptr) {
+        for (const std::uint32_t line : *numbered_) {
+            count += line != 0 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+std::size_t IniDocument::NumberedKeys::Next(std::size_t from) const {
+    // Every number held by number is below every larger one.
+    if (numbered_ != nullptr) {
+        for (std::size_t k = from; k < numbered_->size(); ++k) {
+            if ((*numbered_)[k] != 0) {
+                return k;
+            }
+        }
+    }
+    const auto large = std::lower_bound(large_.begin(), large_.end(),
+                                        std::pair<std::size_t, std::size_t>(from, 0));
+    return large != large_.end() ? large->first : kNone;
+}
+
+std::optional<std::string_view> IniDocument::NumberedKeys::Value(std::size_t k) const {
+    if (numbered_ != nullptr && k < numbered_->size()) {
+        const std::uint32_t line = (*numbered_)[k];
+        if (line == 0) {
+            return std::nullopt;
+        }
+        return EntryValue(document_->LineText(line - 1));
+    }
+    const auto large =
+        std::lower_bound(large_.begin(), large_.end(), std::pair<std::size_t, std::size_t>(k, 0));
+    if (large == large_.end() || large->first != k) {
+        return std::nullopt;
+    }
+    return EntryValue(document_->LineText(large->second));
+}
+
+std::vector<std::pair<std::size_t, std::string_view>> IniDocument::NumberedValues(
+    const std::string& section) const {
+    const NumberedKeys keys = Numbered(section);
+    std::vector<std::pair<std::size_t, std::string_view>> values;
+    values.reserve(keys.Count());
+    for (std::size_t k = keys.Next(0); k != NumberedKeys::kNone; k = keys.Next(k + 1)) {
+        values.emplace_back(k, *keys.Value(k));
+    }
     return values;
 }
 

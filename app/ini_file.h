@@ -71,6 +71,26 @@ public:
     // this document and hold until it changes.
     std::vector<std::pair<std::size_t, std::string_view>> NumberedValues(
         const std::string& section) const;
+
+    // The same keys, looked up by number without a copy of them all: the list loaders walk
+    // their sections side by side this way. Holds until the document changes.
+    class NumberedKeys {
+    public:
+        static constexpr std::size_t kNone = SIZE_MAX;
+        // How many numbered keys the section holds.
+        std::size_t Count() const;
+        // The lowest number at or above `from` that the section holds; kNone when none is.
+        std::size_t Next(std::size_t from) const;
+        // The value of key number k; none when the section does not hold it.
+        std::optional<std::string_view> Value(std::size_t k) const;
+
+    private:
+        friend class IniDocument;
+        const IniDocument* document_ = nullptr;
+        const std::vector<std::uint32_t>* numbered_ = nullptr;    // number -> 1 + its line
+        std::vector<std::pair<std::size_t, std::size_t>> large_;  // number, line; in order
+    };
+    NumberedKeys Numbered(const std::string& section) const;
     // Same rules as WriteIniValue: replace in place, append to the section, or append the
     // section at the end. The value is cut at its first NUL, CR or LF.
     void Set(const std::string& section, const std::string& key, const std::string& value);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -19,34 +20,28 @@ RomList LoadRomList(const std::string& file) {
     const IniDocument document = IniDocument::Load(file);
     const std::optional<std::size_t> count = ParseIniCount(document.Value(kCountSection, kCount));
 
-    // The three sections in one pass each, walked side by side in index order.
-    const auto paths = document.NumberedValues(kRoms);
-    const auto longNames = document.NumberedValues(kLongNames);
-    const auto titles = document.NumberedValues(kTitles);
-    std::size_t longName = 0;
-    std::size_t title = 0;
-    const auto valueAt = [](const auto& values, std::size_t& at, std::size_t k) {
-        while (at < values.size() && values[at].first < k) {
-            ++at;
-        }
-        return at < values.size() && values[at].first == k ? std::string(values[at].second)
-                                                           : std::string();
-    };
+    // The three sections side by side in key order, each looked up by number.
+    const IniDocument::NumberedKeys paths = document.Numbered(kRoms);
+    const IniDocument::NumberedKeys longNames = document.Numbered(kLongNames);
+    const IniDocument::NumberedKeys titles = document.Numbered(kTitles);
 
     RomList list;
-    list.fullPaths.reserve(paths.size());
-    list.longNames.reserve(paths.size());
-    list.titles.reserve(paths.size());
-    for (const auto& [k, path] : paths) {
+    const std::size_t entries = paths.Count();
+    list.fullPaths.reserve(entries);
+    list.longNames.reserve(entries);
+    list.titles.reserve(entries);
+    for (std::size_t k = paths.Next(0); k != IniDocument::NumberedKeys::kNone;
+         k = paths.Next(k + 1)) {
         if (count && k > *count) {
             break;
         }
+        const std::string_view path = paths.Value(k).value_or(std::string_view());
         if (path.empty()) {
             continue;  // a deleted entry, or none was ever stored there
         }
         list.fullPaths.emplace_back(path);
-        list.longNames.push_back(valueAt(longNames, longName, k));
-        list.titles.push_back(valueAt(titles, title, k));
+        list.longNames.emplace_back(longNames.Value(k).value_or(std::string_view()));
+        list.titles.emplace_back(titles.Value(k).value_or(std::string_view()));
         list.nextIndex = k + 1;
     }
     return list;

@@ -20,27 +20,25 @@ Playlist LoadPlaylist(const std::string& file) {
     const std::optional<std::size_t> count = ParseIniCount(document.Value(kPlays, kCount));
 
     // Keys up to one above "#"; every key the file holds when "#" is not a number. Both
-    // sections in one pass each, walked side by side in key order.
-    const auto paths = document.NumberedValues(kPlays);
-    const auto names = document.NumberedValues(kNames);
-    std::size_t name = 0;
+    // sections side by side in key order, each looked up by number.
+    const IniDocument::NumberedKeys paths = document.Numbered(kPlays);
+    const IniDocument::NumberedKeys names = document.Numbered(kNames);
 
     Playlist list;
-    list.paths.reserve(paths.size());
-    list.names.reserve(paths.size());
-    for (const auto& [k, path] : paths) {
+    const std::size_t entries = paths.Count();
+    list.paths.reserve(entries);
+    list.names.reserve(entries);
+    for (std::size_t k = paths.Next(0); k != IniDocument::NumberedKeys::kNone;
+         k = paths.Next(k + 1)) {
         if (count && k > *count && k - *count != 1) {
             break;
         }
+        const std::string_view path = paths.Value(k).value_or(std::string_view());
         if (path.empty()) {
             continue;
         }
-        while (name < names.size() && names[name].first < k) {
-            ++name;
-        }
         list.paths.emplace_back(path);
-        list.names.emplace_back(name < names.size() && names[name].first == k ? names[name].second
-                                                                              : std::string_view());
+        list.names.emplace_back(names.Value(k).value_or(std::string_view()));
         list.nextKey = k + 1;
     }
     return list;

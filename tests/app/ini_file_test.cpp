@@ -211,6 +211,21 @@ TEST(IniDocument, NumberedValuesAreTheNumberedKeysInNumberOrder) {
     };
     EXPECT_EQ(numbered("ROMS"), (Numbered{{0, "a"}, {2, "c"}, {1048577, "big"}}));
     EXPECT_EQ(numbered("missing"), Numbered{});
+    // Looked up one by one, as the list loaders walk them.
+    const IniDocument::NumberedKeys keys = document.Numbered("roms");
+    EXPECT_EQ(keys.Count(), 3u);
+    const std::size_t none = IniDocument::NumberedKeys::kNone;
+    for (const auto& [from, next] : std::vector<std::pair<std::size_t, std::size_t>>{
+             {0, 0}, {1, 2}, {3, 1048577}, {1048577, 1048577}, {1048578, none}}) {
+        EXPECT_EQ(keys.Next(from), next) << from;
+    }
+    EXPECT_EQ(keys.Value(2), "c");
+    EXPECT_EQ(keys.Value(1048577), "big");
+    for (const std::size_t missing : {std::size_t{1}, std::size_t{7}, std::size_t{1048576}, none}) {
+        EXPECT_EQ(keys.Value(missing), std::nullopt) << missing;
+    }
+    EXPECT_EQ(document.Numbered("missing").Next(0), none);
+    EXPECT_EQ(document.Numbered("missing").Count(), 0u);
     // Keys a change adds are found by number as well.
     document.Set("Roms", "1", "b");
     document.Set("Roms", "1048576", "edge");
