@@ -107,13 +107,18 @@ struct ParsedLine {
     std::string_view value;  // entries only, trimmed
 };
 
-ParsedLine Classify(std::string_view line, bool firstLine) {
+// Without `withValue` an entry's value is left empty: the index needs kinds and names only.
+ParsedLine Classify(std::string_view line, bool firstLine, bool withValue = true) {
     if (firstLine && line.starts_with(kByteOrderMark)) {
         line.remove_prefix(kByteOrderMark.size());
     }
-    const std::string_view trimmed = Trim(line);
+    std::size_t first = 0;
+    while (first < line.size() && IsBlank(line[first])) {
+        ++first;
+    }
     // "[Roms] ; my roms" and "[General]x" are headers too, named up to the last "]".
-    if (!trimmed.empty() && trimmed.front() == '[') {
+    if (first < line.size() && line[first] == '[') {
+        const std::string_view trimmed = Trim(line);
         if (const std::size_t close = trimmed.rfind(']');
             close != std::string_view::npos && close > 0) {
             return {ParsedLine::kHeader, Trim(trimmed.substr(1, close - 1)), {}};
@@ -123,9 +128,13 @@ ParsedLine Classify(std::string_view line, bool firstLine) {
     if (equals == std::string_view::npos) {
         return {};
     }
-    const std::string_view key = Trim(line.substr(0, equals));
+    // Blanks are no "=", so the key starts at the first non-blank.
+    const std::string_view key = Trim(line.substr(first, equals - first));
     if (key.empty()) {
         return {};
+    }
+    if (!withValue) {
+        return {ParsedLine::kEntry, key, {}};
     }
     // A NUL ends the value, as it ends a value that is written; the blanks before it go too,
     // so a value reads the same before and after it is written back.
@@ -495,7 +504,7 @@ void IniDocument::BuildIndex() const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         ++ends[lines_[i].end];
         const std::string_view text = LineText(i);
-        const ParsedLine parsed = Classify(text, i == 0);
+        const ParsedLine parsed = Classify(text, i == 0, false);
         if (parsed.kind == ParsedLine::kHeader) {
             auto [it, isNew] = index_.try_emplace(Fold(parsed.name));
             // The keys of a section that stands a second time are never seen.
