@@ -3,6 +3,7 @@
 // key-by-key writes do not sync the file to disk, as the one-write side syncs only once, so
 // that both sides do the same work; the cost of one key is printed beside each figure.
 #include "ini_file.h"
+#include "key_by_key.h"
 #include "playlist.h"
 
 #include <algorithm>
@@ -49,24 +50,6 @@ std::string PlaylistText(std::size_t n) {
         }
     }
     return names + plays;
-}
-
-void WriteWhole(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-// One key written the key-by-key way, without the sync of a real save: the file read and
-// parsed whole, the key set, the whole text written to a new file and renamed over it.
-void WriteKeyWithoutSync(const std::string& file, const std::string& section,
-                         const std::string& key, const std::string& value) {
-    std::optional<IniDocument> document = IniDocument::LoadForChange(file);
-    if (!document) {
-        return;
-    }
-    document->Set(section, key, value);
-    const std::string temporary = file + ".new";
-    WriteWhole(temporary, document->ToText());
-    std::rename(temporary.c_str(), file.c_str());
 }
 
 // The key-by-key way, step by step as the list has always been kept.
@@ -132,22 +115,22 @@ int main() {
 
     constexpr std::size_t kEntries = 10000;
     const std::string big = PlaylistText(kEntries);
-    WriteWhole(file, big);
+    WriteWholeFile(file, big);
     std::printf("playlist of %zu entries, %zu bytes\n\n", kEntries, big.size());
 
     Playlist loaded;
     const double load = Best(
         5, [] {}, [&] { loaded = LoadPlaylist(file); });
     const double add = Best(
-        5, [&] { WriteWhole(file, big); },
+        5, [&] { WriteWholeFile(file, big); },
         [&] { AddPlaylistEntry(file, loaded, "/home/user/NEW.SPC", "New"); });
     const double remove = Best(
-        5, [&] { WriteWhole(file, big); }, [&] { DeletePlaylistEntry(file, loaded, 0); });
+        5, [&] { WriteWholeFile(file, big); }, [&] { DeletePlaylistEntry(file, loaded, 0); });
     std::printf("one read, one write:  load %.2f ms, add %.2f ms, delete %.2f ms (%zu loaded)\n",
                 load, add, remove, loaded.paths.size());
 
     // Key by key on the full file: a sample of keys timed, scaled to all the keys.
-    WriteWhole(file, big);
+    WriteWholeFile(file, big);
     constexpr std::size_t kSample = 200;
     const double readEach = Milliseconds([&] {
                                 for (std::size_t k = 0; k < kSample; ++k) {
@@ -164,7 +147,7 @@ int main() {
         Milliseconds([&] { DeleteKeyByKeySteps(file, after, kEntries, 0, kWriteSample); }) /
         kWriteSample;
     const std::size_t deleteWrites = 2 * (kEntries + 1) + 1;
-    WriteWhole(file, big);
+    WriteWholeFile(file, big);
     Playlist keyList = loaded;
     const double addKeyByKey =
         Milliseconds([&] { AddKeyByKey(file, keyList, "/home/user/NEW.SPC", "New"); });
@@ -180,7 +163,7 @@ int main() {
     // Key by key in full on a smaller list, to check that the scaling holds.
     constexpr std::size_t kSmall = 1000;
     const std::string small = PlaylistText(kSmall);
-    WriteWhole(file, small);
+    WriteWholeFile(file, small);
     Playlist smallList;
     const double smallLoad = Milliseconds([&] { smallList = LoadKeyByKey(file); });
     const double smallFast = Best(
@@ -190,7 +173,7 @@ int main() {
     smallAfter.names.erase(smallAfter.names.begin());
     const double smallDelete = Milliseconds(
         [&] { DeleteKeyByKeySteps(file, smallAfter, kSmall, 0, 2 * (kSmall + 1) + 1); });
-    WriteWhole(file, small);
+    WriteWholeFile(file, small);
     const double smallDeleteFast = Milliseconds([&] { DeletePlaylistEntry(file, smallList, 0); });
     std::printf(
         "in full at %zu entries: key by key load %.0f ms, delete %.0f ms; one read, one write: "
@@ -201,7 +184,7 @@ int main() {
     const double saveSynced = Best(
         5, [] {}, [&] { whole.Save(file); });
     const double saveUnsynced = Best(
-        5, [] {}, [&] { WriteWhole(file, whole.ToText()); });
+        5, [] {}, [&] { WriteWholeFile(file, whole.ToText()); });
     std::printf(
         "at %zu entries: load %.0fx faster (key by key %.3f ms a read), delete %.0fx faster\n"
         "(%.3f ms a write), add %.1fx (%.3f ms a write)\n",

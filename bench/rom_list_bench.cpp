@@ -4,6 +4,7 @@
 // that both sides do the same work; the cost of one key is printed beside each figure.
 
 #include "ini_file.h"
+#include "key_by_key.h"
 #include "rom_list.h"
 
 #include <algorithm>
@@ -45,24 +46,6 @@ std::string ListText(std::size_t entries) {
         longNames += key + "=Star Pilot Part " + key + "\n";
     }
     return headers + roms + longNames;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-// One key written the key-by-key way, without the sync of a real save: the file read and
-// parsed whole, the key set, the whole text written to a new file and renamed over it.
-void WriteKeyWithoutSync(const std::string& file, const std::string& section,
-                         const std::string& key, const std::string& value) {
-    std::optional<IniDocument> document = IniDocument::LoadForChange(file);
-    if (!document) {
-        return;
-    }
-    document->Set(section, key, value);
-    const std::string temporary = file + ".new";
-    WriteText(temporary, document->ToText());
-    std::rename(temporary.c_str(), file.c_str());
 }
 
 // The load read key by key; stops after `maxEntries` indices.
@@ -118,13 +101,13 @@ int main() {
     }
     const std::string file = pattern + "/romlist.ini";
     const std::string text = ListText(kEntries);
-    WriteText(file, text);
+    WriteWholeFile(file, text);
     const RomList full = LoadRomList(file);
     if (full.nextIndex != kEntries) {
         std::fprintf(stderr, "loaded %zu entries, expected %zu\n", full.nextIndex, kEntries);
         return 1;
     }
-    const auto restore = [&] { WriteText(file, text); };
+    const auto restore = [&] { WriteWholeFile(file, text); };
     const auto nothing = [] {};
 
     std::printf("ROM list of %zu entries, %zu bytes\n\n", kEntries, text.size());
@@ -160,7 +143,7 @@ int main() {
     const double saveSynced = Time(
         nothing, [&] { whole.Save(file); }, 5);
     const double saveUnsynced = Time(
-        nothing, [&] { WriteText(file, whole.ToText()); }, 5);
+        nothing, [&] { WriteWholeFile(file, whole.ToText()); }, 5);
 
     const double readEach = loadSample / static_cast<double>(3 * sampleEntries + 1);
     const double writeEach = deleteSample / static_cast<double>(sampleWrites);
