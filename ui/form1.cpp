@@ -18,8 +18,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +31,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 // Outside any namespace, as the resource initialiser requires.
 static void InitQuorvaneResources() {
@@ -87,7 +88,7 @@ const QString kMinimisedTitle = QStringLiteral("Quorvane");
 const std::string kSoundsAllowed = "1";
 // List files up to this size are read while the window loads, as they always were: they
 // parse in well under a millisecond.
-constexpr qint64 kListFileReadAtOnce = 64 * 1024;
+constexpr std::uintmax_t kListFileReadAtOnce = 64 * 1024;
 // A window shown but not painted by then (minimised, say) fills its lists anyway.
 constexpr int kFillWithoutPaintMs = 250;
 
@@ -382,8 +383,9 @@ void Form1::paintEvent(QPaintEvent* event) {
 void Form1::LoadListFile(ListFile list) {
     const std::string& path =
         list == ListFile::kPlaylist ? locations_.playlistPath : locations_.romListPath;
-    if (pendingLoads_.empty() &&
-        QFileInfo(QFile::decodeName(path.c_str())).size() <= kListFileReadAtOnce) {
+    std::error_code error;  // a missing or odd file reads at once: it is small or empty
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (pendingLoads_.empty() && (error || size <= kListFileReadAtOnce)) {
         LoadListFileNow(list);
         return;
     }
