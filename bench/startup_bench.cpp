@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -112,21 +113,39 @@ Sample RunChild(const std::string& program, const std::string& mode, const std::
         std::perror("pipe");
         std::exit(1);
     }
-    const long long start = SteadyNanoseconds();
-    const std::string startText = std::to_string(start);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) {
-            dup2(quiet, STDERR_FILENO);  // Qt's warnings about the test machine's session
+    // Started with posix_spawn, which does not copy this process's memory the way fork does:
+    // a fork of this parent, which holds every list file's text, took about 10 ms of each
+    // start, the same for both programs, and made the ratios look better than they are.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    // Qt's warnings about the test machine's session
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> environment{"QT_QPA_PLATFORM=" + platform};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, "QT_QPA_PLATFORM=", 16) != 0) {
+            environment.emplace_back(*variable);
         }
-        setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
-        execl(program.c_str(), program.c_str(), "--child", mode.c_str(), folder.c_str(),
-              startText.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+
+    const long long start = SteadyNanoseconds();
+    std::string startText = std::to_string(start);
+    std::string programText = program, child = "--child", modeText = mode, folderText = folder;
+    char* argv[] = {programText.data(), child.data(), modeText.data(), folderText.data(),
+                    startText.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), std::strerror(spawned));
+        std::exit(1);
     }
     close(pipeEnds[1]);
     std::string line;
@@ -136,7 +155,7 @@ Sample RunChild(const std::string& program, const std::string& mode, const std::
     }
     close(pipeEnds[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(pid, &status, 0);
     Sample sample;
     std::istringstream fields(line);
     std::string word;
