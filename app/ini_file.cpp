@@ -824,7 +824,7 @@ bool IniDocument::Save(const std::string& path, int* error) const {
 }
 
 void SetNumberedValues(IniDocument& document, const std::string& section,
-                       const std::vector<std::string>& values, std::size_t highestKey) {
+                       const TextList& values, std::size_t highestKey) {
     static const std::string kEmpty;
     // Far above what the file could hold in order, only the keys that are there are emptied:
     // a damaged file's huge key costs no more than its line.
@@ -844,7 +844,7 @@ void SetNumberedValues(IniDocument& document, const std::string& section,
     document.BuildIndex();
     const auto found = document.index_.find(Fold(Trim(section)));
     for (std::size_t k = highestKey + 1; k-- > 0;) {
-        const std::string& value = k < values.size() ? values[k] : kEmpty;
+        const std::string_view value = k < values.size() ? values[k] : std::string_view();
         // A key the section holds changes in place, as Set would change it, without a
         // lookup by name; the others go through Set.
         IniDocument::SectionIndex* index =
@@ -860,7 +860,7 @@ void SetNumberedValues(IniDocument& document, const std::string& section,
             }
             continue;
         }
-        document.Set(section, std::to_string(k), value);
+        document.Set(section, std::to_string(k), std::string(value));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -105,7 +107,7 @@ public:
 
 private:
     friend void SetNumberedValues(IniDocument& document, const std::string& section,
-                                  const std::vector<std::string>& values, std::size_t highestKey);
+                                  const TextList& values, std::size_t highestKey);
 
     // A line of the file, without its line end: a part of text_, or a text of its own once
     // a change made it.
@@ -148,7 +150,7 @@ private:
 // Far above what the file could hold (more than values and lines together), only the keys
 // that are there are emptied.
 void SetNumberedValues(IniDocument& document, const std::string& section,
-                       const std::vector<std::string>& values, std::size_t highestKey);
+                       const TextList& values, std::size_t highestKey);
 
 // Removes a list file, or a link in its place; a folder or a pipe of that name is not ours
 // and stays. False when a file is there and could not be removed, with the reason in *error

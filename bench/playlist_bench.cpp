@@ -98,9 +98,9 @@ void DeleteKeyByKeySteps(const std::string& file, const Playlist& after, std::si
         }
         const bool names = step > n;
         const std::size_t k = n - (names ? step - (n + 1) : step);
-        const std::vector<std::string>& values = names ? after.names : after.paths;
+        const TextList& values = names ? after.names : after.paths;
         WriteKeyWithoutSync(file, names ? "Real Name" : "Plays", std::to_string(k),
-                            k < values.size() ? values[k] : "");
+                            std::string(k < values.size() ? values[k] : ""));
     }
 }
 

@@ -75,7 +75,7 @@ void DeleteKeyByKey(const std::string& file, RomList list, std::size_t maxWrites
           std::pair{"Longfilename", &list.longNames}}) {
         for (std::size_t k = m + 1; k-- > 0 && writes < maxWrites; ++writes) {
             WriteKeyWithoutSync(file, section, std::to_string(k),
-                                k < values->size() ? (*values)[k] : "");
+                                std::string(k < values->size() ? (*values)[k] : ""));
         }
     }
 }

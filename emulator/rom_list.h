@@ -1,8 +1,9 @@
 #pragma once
 
+#include "text_list.h"
+
 #include <cstddef>
 #include <string>
-#include <vector>
 
 // The user's ROM list and its file: sections "Roms" (the count key "#" and the paths),
 // "Longfilename" and "Header", keyed by index "0", "1", ...
@@ -19,9 +20,9 @@ struct RomEntry {
 
 // The three parallel lists the window shows, and its next free index.
 struct RomList {
-    std::vector<std::string> fullPaths;  // fullpathname
-    std::vector<std::string> longNames;  // longfile
-    std::vector<std::string> titles;     // header
+    TextList fullPaths;  // fullpathname
+    TextList longNames;  // longfile
+    TextList titles;     // header
     std::size_t nextIndex = 0;           // Label28
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "text_list.h"
+
 #include <cstddef>
 #include <string>
-#include <vector>
 
 // The sound-file playlist and its file: section "Plays" holds the count key "#" and the
 // paths, section "Real Name" the display names, both keyed by "0", "1", ...
@@ -13,8 +14,8 @@
 
 // The two parallel lists the window shows, and the key the next entry is stored at.
 struct Playlist {
-    std::vector<std::string> paths;  // List1: the sound files' paths
-    std::vector<std::string> names;  // List2: their display names
+    TextList paths;          // List1: the sound files' paths
+    TextList names;          // List2: their display names
     std::size_t nextKey = 0;         // the number of entries, unless the file had gaps
 };
 

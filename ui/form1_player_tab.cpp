@@ -115,7 +115,7 @@ public:
         if (index >= playlist_.paths.size()) {
             return std::nullopt;
         }
-        return TaggedPlaySeconds(playlist_.paths[index]);
+        return TaggedPlaySeconds(std::string(playlist_.paths[index]));
     }
 
 private:
@@ -465,7 +465,7 @@ void Form1::LaunchPlayer(PlayMode mode) {
         soundFile = PathText(Text6);
     } else {
         FillLists();
-        const std::vector<std::string>& paths = playerTab_->playlist->Entries().paths;
+        const TextList& paths = playerTab_->playlist->Entries().paths;
         if (const int row = List1->SelectedRow(); row >= 0 && std::size_t(row) < paths.size()) {
             soundFile = paths[static_cast<std::size_t>(row)];
         }

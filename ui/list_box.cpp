@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-QString DisplayText(const std::string& text) {
+QString DisplayText(std::string_view text) {
     return PathDisplayText(text);
 }
 
@@ -26,12 +26,13 @@ QVariant TextColumnsModel::data(const QModelIndex& index, int role) const {
     }
     const int column =
         role == Qt::AccessibleTextRole && index.column() == 0 ? shownColumn_ : index.column();
-    const std::string* text = Text(static_cast<std::size_t>(index.row()), column);
-    if (text == nullptr) {
+    const std::optional<std::string_view> text =
+        Text(static_cast<std::size_t>(index.row()), column);
+    if (!text) {
         return {};
     }
     if (role == kBytesRole) {
-        return QByteArray::fromStdString(*text);
+        return QByteArray(text->data(), static_cast<qsizetype>(text->size()));
     }
     return DisplayText(*text);
 }
@@ -59,8 +60,9 @@ int TextColumnsModel::WidestRow(int column) const {
         std::size_t longest = 0;
         widest = 0;
         for (int row = 0; row < rows_; ++row) {
-            const std::string* text = Text(static_cast<std::size_t>(row), column);
-            if (text != nullptr && text->size() > longest) {
+            const std::optional<std::string_view> text =
+                Text(static_cast<std::size_t>(row), column);
+            if (text && text->size() > longest) {
                 longest = text->size();
                 widest = row;
             }

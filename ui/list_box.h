@@ -13,14 +13,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
-#include <string>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 class QItemSelectionModel;
 
 // What a list box shows of an entry, in a readable form: the entries stay the bytes the
 // list file holds.
-QString DisplayText(const std::string& text);
+QString DisplayText(std::string_view text);
 
 // Parallel text columns, one row per entry. Each list box shows one column (its model
 // column); the boxes of one list share one selection, whole rows at a time.
@@ -35,8 +36,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    // The entry text at (row, column); null outside the list.
-    virtual const std::string* Text(std::size_t row, int column) const = 0;
+    // The entry text at (row, column); none outside the list.
+    virtual std::optional<std::string_view> Text(std::size_t row, int column) const = 0;
     // The column of the list box that is shown now, the one a screen reader reads. (Qt's
     // accessible rows stand for the first column of a list model whatever the box shows.)
     void SetShownColumn(int column);
@@ -57,9 +58,9 @@ private:
     mutable std::vector<int> widest_;  // per column; empty: not measured since the change
 };
 
-// A list file's entries as its list functions return them: `List` with one vector of texts
+// A list file's entries as its list functions return them: `List` with one list of texts
 // per column, all of the same length.
-template <typename List, std::vector<std::string> List::*... kColumns>
+template <typename List, TextList List::*... kColumns>
 class ListFileModel : public TextColumnsModel {
 public:
     using TextColumnsModel::TextColumnsModel;
@@ -113,12 +114,12 @@ public:
         endInsertRows();
     }
 
-    const std::string* Text(std::size_t row, int column) const override {
-        const std::vector<std::string>* const columns[] = {&(list_.*kColumns)...};
+    std::optional<std::string_view> Text(std::size_t row, int column) const override {
+        const TextList* const columns[] = {&(list_.*kColumns)...};
         if (column < 0 || column >= Columns() || row >= columns[column]->size()) {
-            return nullptr;
+            return std::nullopt;
         }
-        return &(*columns[column])[row];
+        return (*columns[column])[row];
     }
 
 protected:

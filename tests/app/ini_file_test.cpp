@@ -239,13 +239,13 @@ TEST(IniDocument, NumberedValuesAreTheNumberedKeysInNumberOrder) {
 TEST(IniDocument, NumberedValuesWrittenAtOnceEqualKeyByKeySets) {
     const std::string start =
         "[Roms]\r\n#=4\r\n0=a\r\n 1 = b\r\n3=d\r\n\r\n[Header]\r\n0=x\r\n4=gone";
-    const std::vector<std::string> values = {"A", "", "C\nD", " e "};
+    const TextList values = {"A", "", "C\nD", " e "};
     for (const std::string& section : {"Roms"s, "header"s, "New"s}) {
         IniDocument atOnce = IniDocument::FromText(start);
         SetNumberedValues(atOnce, section, values, 5);
         IniDocument keyByKey = IniDocument::FromText(start);
         for (std::size_t k = 6; k-- > 0;) {
-            keyByKey.Set(section, std::to_string(k), k < values.size() ? values[k] : "");
+            keyByKey.Set(section, std::to_string(k), std::string(k < values.size() ? values[k] : ""));
         }
         EXPECT_EQ(atOnce.ToText(), keyByKey.ToText()) << section;
         EXPECT_EQ(atOnce.Value(section, "2"), "C") << section;

@@ -23,7 +23,8 @@ std::vector<RomEntry> Entries(const RomList& list) {
     std::vector<RomEntry> entries;
     for (std::size_t i = 0;
          i < list.fullPaths.size() && i < list.longNames.size() && i < list.titles.size(); ++i) {
-        entries.push_back({list.fullPaths[i], list.longNames[i], list.titles[i]});
+        entries.push_back({std::string(list.fullPaths[i]), std::string(list.longNames[i]),
+                           std::string(list.titles[i])});
     }
     return entries;
 }
@@ -58,7 +59,8 @@ void DeleteKeyByKey(const std::string& file, RomList list, std::size_t row) {
          {std::pair{"Roms", &list.fullPaths}, std::pair{"Header", &list.titles},
           std::pair{"Longfilename", &list.longNames}}) {
         for (std::size_t k = m + 1; k-- > 0;) {
-            WriteIniValue(file, section, std::to_string(k), k < values->size() ? (*values)[k] : "");
+            WriteIniValue(file, section, std::to_string(k),
+                          std::string(k < values->size() ? (*values)[k] : ""));
         }
     }
 }

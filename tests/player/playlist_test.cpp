@@ -61,7 +61,7 @@ protected:
              {std::pair{"Plays", list_.paths}, std::pair{"Real Name", list_.names}}) {
             for (std::size_t k = top + 1; k-- > 0;) {
                 WriteIniValue(keyByKey_, section, std::to_string(k),
-                              k < values.size() ? values[k] : "");
+                              std::string(k < values.size() ? values[k] : ""));
             }
         }
         WriteIniValue(keyByKey_, "Plays", "#", std::to_string(list_.paths.size()));
