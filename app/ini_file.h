@@ -98,6 +98,8 @@ public:
     void Set(const std::string& section, const std::string& key, const std::string& value);
 
     std::string ToText() const;
+    // The size of the text the document was made from, before any change.
+    std::size_t SourceSize() const { return text_.size(); }
     // Atomic replace: a new file in the same folder, flushed, renamed over the old one,
     // permissions kept. False (and the old file untouched) on any failure, with the reason
     // in *error when given. The new file is named ".NAME.quorvane-save.PID.XXXXXX" while it

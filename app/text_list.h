@@ -65,7 +65,12 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    void reserve(std::size_t texts) { ends_.reserve(texts); }
+    // Room for `texts` texts of `bytes` bytes together, so that a list read at once is not
+    // copied as it grows.
+    void reserve(std::size_t texts, std::size_t bytes = 0) {
+        ends_.reserve(texts);
+        bytes_.reserve(bytes);
+    }
     void push_back(std::string_view text) {
         bytes_.append(text);
         ends_.push_back(bytes_.size());

@@ -27,9 +27,12 @@ RomList LoadRomList(const std::string& file) {
 
     RomList list;
     const std::size_t entries = paths.Count();
-    list.fullPaths.reserve(entries);
-    list.longNames.reserve(entries);
-    list.titles.reserve(entries);
+    // The file's size shared out among the columns: near what each takes, and no more than
+    // the text just read.
+    const std::size_t bytes = document.SourceSize() / 3;
+    list.fullPaths.reserve(entries, bytes);
+    list.longNames.reserve(entries, bytes);
+    list.titles.reserve(entries, bytes);
     for (std::size_t k = paths.Next(0); k != IniDocument::NumberedKeys::kNone;
          k = paths.Next(k + 1)) {
         if (count && k > *count) {

@@ -26,8 +26,11 @@ Playlist LoadPlaylist(const std::string& file) {
 
     Playlist list;
     const std::size_t entries = paths.Count();
-    list.paths.reserve(entries);
-    list.names.reserve(entries);
+    // The file's size shared out among the columns: near what each takes, and no more than
+    // the text just read.
+    const std::size_t bytes = document.SourceSize() / 2;
+    list.paths.reserve(entries, bytes);
+    list.names.reserve(entries, bytes);
     for (std::size_t k = paths.Next(0); k != IniDocument::NumberedKeys::kNone;
          k = paths.Next(k + 1)) {
         if (count && k > *count && k - *count != 1) {
