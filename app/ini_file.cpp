@@ -60,6 +60,10 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 std::string_view Trim(std::string_view text) {
     std::size_t first = 0;
     std::size_t last = text.size();
@@ -145,9 +149,15 @@ ParsedLine Classify(std::string_view line, bool firstLine, bool withValue = true
 
 // The value of a line that Classify found to be an entry: the same text, without classifying
 // the line again (a byte order mark stands before the key, so it never reaches the value).
-std::string_view EntryValue(std::string_view line) {
-    std::string_view value = line.substr(line.find('=') + 1);
-    if (const void* nul = std::memchr(value.data(), '\0', value.size())) {
+// The NUL search is skipped for text known to hold none.
+std::string_view EntryValue(std::string_view line, bool mayHoldNul) {
+    // List keys are a few digits: a plain loop reaches their "=" sooner than a library search.
+    std::size_t equals = 0;
+    while (equals < line.size() && line[equals] != '=') {
+        ++equals;
+    }
+    std::string_view value = line.substr(equals < line.size() ? equals + 1 : 0);
+    if (const void* nul = mayHoldNul ? std::memchr(value.data(), '\0', value.size()) : nullptr) {
         value =
             value.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - value.data()));
     }
@@ -378,27 +388,34 @@ IniDocument IniDocument::FromText(std::string text) {
     const std::size_t size = document.text_.size();
     // About one line in 40 bytes for the list files; a guess saves most reallocations.
     document.lines_.reserve(size / 32 + 1);
-    // Most files hold no CR at all: then only LF is looked for.
-    const bool anyCr = std::memchr(data, '\r', size) != nullptr;
+    // One pass finds the line ends and any NUL (strcspn stops at a NUL; the string's own NUL
+    // ends the last line), and indexes each line while it is still in the cache.
+    SectionIndex* current = nullptr;
+    std::size_t ends[4] = {};
     std::size_t start = 0;
+    std::size_t end = 0;
     while (start < size) {
-        const void* newline = std::memchr(data + start, '\n', size - start);
-        std::size_t end = newline != nullptr ? static_cast<const char*>(newline) - data : size;
-        if (const void* cr = anyCr ? std::memchr(data + start, '\r', end - start) : nullptr) {
-            end = static_cast<const char*>(cr) - data;  // a lone CR ends a line too
+        end += std::strcspn(data + end, "\r\n");
+        if (end < size && data[end] == '\0') {
+            document.textHasNul_ = true;
+            ++end;
+            continue;
         }
         Line line;
         line.start = static_cast<std::uint32_t>(start);
         line.length = static_cast<std::uint32_t>(end - start);
-        if (end == size) {
-            document.lines_.push_back(line);
-            break;
+        const bool crlf = end + 1 < size && data[end] == '\r' && data[end + 1] == '\n';
+        if (end < size) {
+            line.end = data[end] == '\n' ? 1 : crlf ? 2 : 3;
         }
-        const bool crlf = data[end] == '\r' && end + 1 < size && data[end + 1] == '\n';
-        line.end = data[end] == '\n' ? 1 : crlf ? 2 : 3;
         document.lines_.push_back(line);
+        ++ends[line.end];
+        document.IndexLine(document.lines_.size() - 1, std::string_view(data + start, end - start),
+                           current);
         start = end + (crlf ? 2 : 1);
+        end = start;
     }
+    document.EndIndex(ends);
     return document;
 }
 
@@ -445,7 +462,11 @@ std::optional<std::size_t> KeyNumber(std::string_view key) {
 
 std::string_view IniDocument::LineText(std::size_t line) const {
     const Line& l = lines_[line];
-    return std::string_view(l.owned ? owned_ : text_).substr(l.start, l.length);
+    return std::string_view((l.owned ? owned_ : text_).data() + l.start, l.length);
+}
+
+std::string_view IniDocument::ValueOf(std::size_t line) const {
+    return EntryValue(LineText(line), textHasNul_ || lines_[line].owned);
 }
 
 void IniDocument::SetLineText(std::size_t line, std::string_view head, std::string_view tail) {
@@ -481,17 +502,24 @@ std::optional<std::size_t> IniDocument::FindKey(const SectionIndex& section,
 
 void IniDocument::AddKey(SectionIndex& section, std::string_view key, std::size_t line) {
     if (const std::optional<std::size_t> number = KeyNumber(key)) {
-        if (*number == section.numbered.size()) {
-            section.numbered.push_back(0);  // the usual case: the keys in order
-        } else if (*number > section.numbered.size()) {
-            section.numbered.resize(*number + 1);
-        }
-        if (section.numbered[*number] == 0) {
-            section.numbered[*number] = static_cast<std::uint32_t>(line + 1);
-        }
+        AddNumberedKey(section, *number, line);
         return;
     }
     section.keys.try_emplace(Fold(key), line);
+}
+
+void IniDocument::AddNumberedKey(SectionIndex& section, std::size_t number, std::size_t line) {
+    const auto entry = static_cast<std::uint32_t>(line + 1);
+    if (number == section.numbered.size()) {
+        section.numbered.push_back(entry);  // the usual case: the keys in order
+        return;
+    }
+    if (number > section.numbered.size()) {
+        section.numbered.resize(number + 1);
+    }
+    if (section.numbered[number] == 0) {
+        section.numbered[number] = entry;
+    }
 }
 
 void IniDocument::BuildIndex() const {
@@ -503,24 +531,57 @@ void IniDocument::BuildIndex() const {
     std::size_t ends[4] = {};
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         ++ends[lines_[i].end];
-        const std::string_view text = LineText(i);
-        const ParsedLine parsed = Classify(text, i == 0, false);
-        if (parsed.kind == ParsedLine::kHeader) {
-            auto [it, isNew] = index_.try_emplace(Fold(parsed.name));
-            // The keys of a section that stands a second time are never seen.
-            current = isNew ? &it->second : nullptr;
-            if (current != nullptr) {
-                current->header = i;
-                current->end = i + 1;
+        IndexLine(i, LineText(i), current);
+    }
+    EndIndex(ends);
+}
+
+void IniDocument::IndexLine(std::size_t i, std::string_view text, SectionIndex*& current) const {
+    // The lines of a list, "digits=value", are entries keyed by those digits (no header, no
+    // byte order mark, nothing to trim): seen without the general parse.
+    if (!text.empty() && IsDigit(text[0])) {
+        std::size_t digits = 0;
+        std::size_t number = 0;
+        for (; digits < text.size() && IsDigit(text[digits]); ++digits) {
+            number = digits < 7 ? number * 10 + static_cast<std::size_t>(text[digits] - '0') : 0;
+        }
+        if (digits < text.size() && text[digits] == '=') {
+            if (current == nullptr) {
+                return;
             }
-        } else if (current != nullptr &&
-                   (parsed.kind == ParsedLine::kEntry || !Trim(text).empty())) {
             current->end = i + 1;
-            if (parsed.kind == ParsedLine::kEntry) {
-                AddKey(*current, parsed.name, i);
+            // The numbers KeyNumber takes, without its call on every line.
+            if (digits <= 7 && (digits == 1 || text[0] != '0') && number < kNumberedKeys) {
+                if (current->numbered.empty()) {
+                    // Room for a key on each line still to come: pages never used are never
+                    // touched, and the keys are not copied as the list grows.
+                    current->numbered.reserve(std::min(lines_.capacity() - i, kNumberedKeys));
+                }
+                AddNumberedKey(*current, number, i);
+            } else {
+                AddKey(*current, text.substr(0, digits), i);
             }
+            return;
         }
     }
+    const ParsedLine parsed = Classify(text, i == 0, false);
+    if (parsed.kind == ParsedLine::kHeader) {
+        auto [it, isNew] = index_.try_emplace(Fold(parsed.name));
+        // The keys of a section that stands a second time are never seen.
+        current = isNew ? &it->second : nullptr;
+        if (current != nullptr) {
+            current->header = i;
+            current->end = i + 1;
+        }
+    } else if (current != nullptr && (parsed.kind == ParsedLine::kEntry || !Trim(text).empty())) {
+        current->end = i + 1;
+        if (parsed.kind == ParsedLine::kEntry) {
+            AddKey(*current, parsed.name, i);
+        }
+    }
+}
+
+void IniDocument::EndIndex(const std::size_t (&ends)[4]) const {
     const std::size_t crlf = ends[2];
     const std::size_t lf = ends[1];
     const std::size_t cr = ends[3];
@@ -544,7 +605,7 @@ std::optional<std::string> IniDocument::Value(const std::string& section,
     if (!line) {
         return std::nullopt;
     }
-    return std::string(EntryValue(LineText(*line)));
+    return std::string(ValueOf(*line));
 }
 
 std::vector<std::string> IniDocument::Keys(const std::string& section) const {
@@ -630,14 +691,14 @@ std::optional<std::string_view> IniDocument::NumberedKeys::Value(std::size_t k) 
         if (line == 0) {
             return std::nullopt;
         }
-        return EntryValue(document_->LineText(line - 1));
+        return document_->ValueOf(line - 1);
     }
     const auto large =
         std::lower_bound(large_.begin(), large_.end(), std::pair<std::size_t, std::size_t>(k, 0));
     if (large == large_.end() || large->first != k) {
         return std::nullopt;
     }
-    return EntryValue(document_->LineText(large->second));
+    return document_->ValueOf(large->second);
 }
 
 std::vector<std::pair<std::size_t, std::string_view>> IniDocument::NumberedValues(

@@ -129,18 +129,29 @@ private:
     };
 
     void BuildIndex() const;
+    // Adds one line, whose text is given, to the index; lines come in file order, and
+    // `current` is the section that they go to, none before the first header.
+    void IndexLine(std::size_t line, std::string_view text, SectionIndex*& current) const;
+    // Done once every line is in: `ends` counts the lines of each line end.
+    void EndIndex(const std::size_t (&ends)[4]) const;
     std::string_view LineText(std::size_t line) const;
+    // The value of an indexed entry line.
+    std::string_view ValueOf(std::size_t line) const;
     // The texts given must not point into owned_.
     void SetLineText(std::size_t line, std::string_view head, std::string_view tail = {});
     void InsertLine(std::size_t at, std::string_view text, std::uint8_t end);
     // The first line of the key in the section, or none. `key` is trimmed and folded.
     std::optional<std::size_t> FindKey(const SectionIndex& section, std::string_view key) const;
     static void AddKey(SectionIndex& section, std::string_view key, std::size_t line);
+    // A key that KeyNumber reads as `number`.
+    static void AddNumberedKey(SectionIndex& section, std::size_t number, std::size_t line);
 
     std::string text_;         // the text the document was made from
     std::vector<Line> lines_;  // in file order
     std::string owned_;        // the texts of lines that changes made, one after another
-    // First occurrence of each folded section name, built on first use and kept up to date.
+    bool textHasNul_ = false;  // text_ holds a NUL somewhere
+    // First occurrence of each folded section name, built with the lines (on first use for a
+    // document made otherwise) and kept up to date.
     mutable std::unordered_map<std::string, SectionIndex> index_;
     // The line end most lines use; lines added with it never change which one that is.
     mutable std::uint8_t lineEnd_ = 1;
