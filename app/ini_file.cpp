@@ -388,6 +388,7 @@ IniDocument IniDocument::FromText(std::string text) {
     const std::size_t size = document.text_.size();
     // About one line in 40 bytes for the list files; a guess saves most reallocations.
     document.lines_.reserve(size / 32 + 1);
+    document.ends_.reserve(document.lines_.capacity());
     // One pass finds the line ends and any NUL (strcspn stops at a NUL; the string's own NUL
     // ends the last line), and indexes each line while it is still in the cache.
     SectionIndex* current = nullptr;
@@ -405,17 +406,17 @@ IniDocument IniDocument::FromText(std::string text) {
         line.start = static_cast<std::uint32_t>(start);
         line.length = static_cast<std::uint32_t>(end - start);
         const bool crlf = end + 1 < size && data[end] == '\r' && data[end + 1] == '\n';
-        if (end < size) {
-            line.end = data[end] == '\n' ? 1 : crlf ? 2 : 3;
-        }
+        const std::uint8_t lineEnd = end == size ? 0 : data[end] == '\n' ? 1 : crlf ? 2 : 3;
         document.lines_.push_back(line);
-        ++ends[line.end];
+        document.ends_.push_back(lineEnd);
+        ++ends[lineEnd];
         document.IndexLine(document.lines_.size() - 1, std::string_view(data + start, end - start),
                            current);
         start = end + (crlf ? 2 : 1);
         end = start;
     }
     document.EndIndex(ends);
+    document.ownedLines_.resize(document.lines_.size());
     return document;
 }
 
@@ -462,26 +463,26 @@ std::optional<std::size_t> KeyNumber(std::string_view key) {
 
 std::string_view IniDocument::LineText(std::size_t line) const {
     const Line& l = lines_[line];
-    return std::string_view((l.owned ? owned_ : text_).data() + l.start, l.length);
+    return std::string_view((ownedLines_[line] ? owned_ : text_).data() + l.start, l.length);
 }
 
 std::string_view IniDocument::ValueOf(std::size_t line) const {
-    return EntryValue(LineText(line), textHasNul_ || lines_[line].owned);
+    return EntryValue(LineText(line), textHasNul_ || ownedLines_[line]);
 }
 
 void IniDocument::SetLineText(std::size_t line, std::string_view head, std::string_view tail) {
     Line& l = lines_[line];
     l.start = static_cast<std::uint32_t>(owned_.size());
     l.length = static_cast<std::uint32_t>(head.size() + tail.size());
-    l.owned = true;
+    ownedLines_[line] = true;
     owned_.append(head);
     owned_.append(tail);
 }
 
 void IniDocument::InsertLine(std::size_t at, std::string_view text, std::uint8_t end) {
-    Line line;
-    line.end = end;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line());
+    ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(at), end);
+    ownedLines_.insert(ownedLines_.begin() + static_cast<std::ptrdiff_t>(at), true);
     SetLineText(at, text);
 }
 
@@ -530,7 +531,7 @@ void IniDocument::BuildIndex() const {
     SectionIndex* current = nullptr;
     std::size_t ends[4] = {};
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        ++ends[lines_[i].end];
+        ++ends[ends_[i]];
         IndexLine(i, LineText(i), current);
     }
     EndIndex(ends);
@@ -726,8 +727,8 @@ void IniDocument::Set(const std::string& section, const std::string& key,
     BuildIndex();
     const auto found = index_.find(Fold(sectionName));
     if (found == index_.end()) {
-        if (!lines_.empty() && lines_.back().end == 0) {
-            lines_.back().end = lineEnd_;
+        if (!ends_.empty() && ends_.back() == 0) {
+            ends_.back() = lineEnd_;
         }
         InsertLine(lines_.size(), "[" + std::string(sectionName) + "]", lineEnd_);
         InsertLine(lines_.size(), std::string(keyName) + "=" + std::string(cut), lineEnd_);
@@ -749,8 +750,8 @@ void IniDocument::Set(const std::string& section, const std::string& key,
 
     // A new key goes after the last non-blank line of its section.
     const std::size_t insertAt = found->second.end;
-    if (insertAt == lines_.size() && lines_.back().end == 0) {
-        lines_.back().end = lineEnd_;
+    if (insertAt == lines_.size() && ends_.back() == 0) {
+        ends_.back() = lineEnd_;
     }
     InsertLine(insertAt, std::string(keyName) + "=" + std::string(cut), lineEnd_);
     for (auto& [name, other] : index_) {
@@ -773,13 +774,13 @@ void IniDocument::Set(const std::string& section, const std::string& key,
 std::string IniDocument::ToText() const {
     std::size_t size = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        size += LineText(i).size() + kLineEnds[lines_[i].end].size();
+        size += LineText(i).size() + kLineEnds[ends_[i]].size();
     }
     std::string text;
     text.reserve(size);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         text += LineText(i);
-        text += kLineEnds[lines_[i].end];
+        text += kLineEnds[ends_[i]];
     }
     return text;
 }

@@ -112,12 +112,11 @@ private:
                                   const TextList& values, std::size_t highestKey);
 
     // A line of the file, without its line end: a part of text_, or a text of its own once
-    // a change made it.
+    // a change made it (ownedLines_). Its line end is in ends_: kept apart, a list of 100,000
+    // entries has fewer pages to fill as it loads.
     struct Line {
         std::uint32_t start = 0;
         std::uint32_t length = 0;
-        bool owned = false;    // a part of owned_, not of text_
-        std::uint8_t end = 0;  // the line end: 0 none, 1 "\n", 2 "\r\n", 3 "\r"
     };
     struct SectionIndex {
         std::size_t header = 0;  // line of "[name]"
@@ -148,6 +147,9 @@ private:
 
     std::string text_;         // the text the document was made from
     std::vector<Line> lines_;  // in file order
+    // For each line its line end: 0 none, 1 "\n", 2 "\r\n", 3 "\r".
+    std::vector<std::uint8_t> ends_;
+    std::vector<bool> ownedLines_;  // for each line: a part of owned_, not of text_
     std::string owned_;        // the texts of lines that changes made, one after another
     bool textHasNul_ = false;  // text_ holds a NUL somewhere
     // First occurrence of each folded section name, built with the lines (on first use for a
