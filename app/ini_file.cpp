@@ -64,7 +64,7 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string_view Trim(std::string_view text) {
+inline std::string_view Trim(std::string_view text) {
     std::size_t first = 0;
     std::size_t last = text.size();
     while (first < last && IsBlank(text[first])) {
@@ -467,7 +467,10 @@ std::string_view IniDocument::LineText(std::size_t line) const {
 }
 
 std::string_view IniDocument::ValueOf(std::size_t line) const {
-    return EntryValue(LineText(line), textHasNul_ || ownedLines_[line]);
+    const bool owned = ownedLines_[line];
+    const Line& l = lines_[line];
+    return EntryValue(std::string_view((owned ? owned_ : text_).data() + l.start, l.length),
+                      textHasNul_ || owned);
 }
 
 void IniDocument::SetLineText(std::size_t line, std::string_view head, std::string_view tail) {
