@@ -69,6 +69,15 @@ TEST(IniDocument, FindsValuesByTheFileRules) {
         {"blanks before a NUL go too", "[S]\nk= ab \0cd\n"s, "S", "k", "ab"},
         {"NUL first: empty value", "[S]\nk=\0cd\n"s, "S", "k", ""},
         {"CR CR at the end", "[Roms]\r\r", "Roms", "0", std::nullopt},
+        // List lines, "digits=value", as other entries.
+        {"NUL ends a list value", "[Roms]\n0=ab \0cd\n"s, "Roms", "0", "ab"},
+        {"NUL on another line", "[Roms]\n0=a\n1=b\0\n"s, "Roms", "0", "a"},
+        {"list key before any section", "0=a\n[Roms]\n1=b\n", "Roms", "0", std::nullopt},
+        {"blanks after a list value", "[Roms]\n0=a \t\n", "Roms", "0", "a"},
+        {"leading zero: a key of its own", "[Roms]\n00=a\n", "Roms", "00", "a"},
+        {"leading zero: not the number", "[Roms]\n00=a\n", "Roms", "0", std::nullopt},
+        {"number too long for the list", "[Roms]\n12345678=a\n", "Roms", "12345678", "a"},
+        {"digits then blank", "[Roms]\n1 =a\n", "Roms", "1", "a"},
     };
     for (const ReadCase& c : cases) {
         EXPECT_EQ(IniDocument::FromText(c.text).Value(c.section, c.key), c.expected) << c.name;
