@@ -135,6 +135,9 @@ Sample RunChild(const std::string& program, const std::string& mode, const std::
     }
     envp.push_back(nullptr);
 
+    // Each start from a settled machine: the display server may still be tearing down the
+    // last child's windows, and that would count in this child's connection.
+    usleep(100 * 1000);
     const long long start = SteadyNanoseconds();
     std::string startText = std::to_string(start);
     std::string programText = program, child = "--child", modeText = mode, folderText = folder;
