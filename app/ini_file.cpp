@@ -888,8 +888,8 @@ bool IniDocument::Save(const std::string& path, int* error) const {
     return true;
 }
 
-void SetNumberedValues(IniDocument& document, const std::string& section,
-                       const TextList& values, std::size_t highestKey) {
+void SetNumberedValues(IniDocument& document, const std::string& section, const TextList& values,
+                       std::size_t highestKey) {
     static const std::string kEmpty;
     // Far above what the file could hold in order, only the keys that are there are emptied:
     // a damaged file's huge key costs no more than its line.

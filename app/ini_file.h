@@ -150,8 +150,8 @@ private:
     // For each line its line end: 0 none, 1 "\n", 2 "\r\n", 3 "\r".
     std::vector<std::uint8_t> ends_;
     std::vector<bool> ownedLines_;  // for each line: a part of owned_, not of text_
-    std::string owned_;        // the texts of lines that changes made, one after another
-    bool textHasNul_ = false;  // text_ holds a NUL somewhere
+    std::string owned_;             // the texts of lines that changes made, one after another
+    bool textHasNul_ = false;       // text_ holds a NUL somewhere
     // First occurrence of each folded section name, built with the lines (on first use for a
     // document made otherwise) and kept up to date.
     mutable std::unordered_map<std::string, SectionIndex> index_;
@@ -164,8 +164,8 @@ private:
 // the values end. Top down is the order in which the list files have always been written.
 // Far above what the file could hold (more than values and lines together), only the keys
 // that are there are emptied.
-void SetNumberedValues(IniDocument& document, const std::string& section,
-                       const TextList& values, std::size_t highestKey);
+void SetNumberedValues(IniDocument& document, const std::string& section, const TextList& values,
+                       std::size_t highestKey);
 
 // Removes a list file, or a link in its place; a folder or a pipe of that name is not ours
 // and stays. False when a file is there and could not be removed, with the reason in *error

@@ -141,8 +141,8 @@ Sample RunChild(const std::string& program, const std::string& mode, const std::
     const long long start = SteadyNanoseconds();
     std::string startText = std::to_string(start);
     std::string programText = program, child = "--child", modeText = mode, folderText = folder;
-    char* argv[] = {programText.data(), child.data(), modeText.data(), folderText.data(),
-                    startText.data(), nullptr};
+    char* argv[] = {programText.data(), child.data(),     modeText.data(),
+                    folderText.data(),  startText.data(), nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);

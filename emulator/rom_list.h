@@ -20,10 +20,10 @@ struct RomEntry {
 
 // The three parallel lists the window shows, and its next free index.
 struct RomList {
-    TextList fullPaths;  // fullpathname
-    TextList longNames;  // longfile
-    TextList titles;     // header
-    std::size_t nextIndex = 0;           // Label28
+    TextList fullPaths;         // fullpathname
+    TextList longNames;         // longfile
+    TextList titles;            // header
+    std::size_t nextIndex = 0;  // Label28
 };
 
 // Reads the list from the file, which is read once. A missing or unreadable file is an

@@ -14,9 +14,9 @@
 
 // The two parallel lists the window shows, and the key the next entry is stored at.
 struct Playlist {
-    TextList paths;          // List1: the sound files' paths
-    TextList names;          // List2: their display names
-    std::size_t nextKey = 0;         // the number of entries, unless the file had gaps
+    TextList paths;           // List1: the sound files' paths
+    TextList names;           // List2: their display names
+    std::size_t nextKey = 0;  // the number of entries, unless the file had gaps
 };
 
 // Reads the playlist; the file is read once. A missing or unreadable file is an empty list.

@@ -254,7 +254,8 @@ TEST(IniDocument, NumberedValuesWrittenAtOnceEqualKeyByKeySets) {
         SetNumberedValues(atOnce, section, values, 5);
         IniDocument keyByKey = IniDocument::FromText(start);
         for (std::size_t k = 6; k-- > 0;) {
-            keyByKey.Set(section, std::to_string(k), std::string(k < values.size() ? values[k] : ""));
+            keyByKey.Set(section, std::to_string(k),
+                         std::string(k < values.size() ? values[k] : ""));
         }
         EXPECT_EQ(atOnce.ToText(), keyByKey.ToText()) << section;
         EXPECT_EQ(atOnce.Value(section, "2"), "C") << section;
