@@ -526,21 +526,7 @@ void IniDocument::AddNumberedKey(SectionIndex& section, std::size_t number, std:
     }
 }
 
-void IniDocument::BuildIndex() const {
-    if (indexed_) {
-        return;
-    }
-    index_.clear();
-    SectionIndex* current = nullptr;
-    std::size_t ends[4] = {};
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        ++ends[ends_[i]];
-        IndexLine(i, LineText(i), current);
-    }
-    EndIndex(ends);
-}
-
-void IniDocument::IndexLine(std::size_t i, std::string_view text, SectionIndex*& current) const {
+void IniDocument::IndexLine(std::size_t i, std::string_view text, SectionIndex*& current) {
     // The lines of a list, "digits=value", are entries keyed by those digits (no header, no
     // byte order mark, nothing to trim): seen without the general parse.
     if (!text.empty() && IsDigit(text[0])) {
@@ -585,12 +571,11 @@ void IniDocument::IndexLine(std::size_t i, std::string_view text, SectionIndex*&
     }
 }
 
-void IniDocument::EndIndex(const std::size_t (&ends)[4]) const {
+void IniDocument::EndIndex(const std::size_t (&ends)[4]) {
     const std::size_t crlf = ends[2];
     const std::size_t lf = ends[1];
     const std::size_t cr = ends[3];
     lineEnd_ = cr > std::max(crlf, lf) ? 3 : crlf > lf ? 2 : 1;
-    indexed_ = true;
 }
 
 std::optional<std::string> IniDocument::Value(const std::string& section,
@@ -600,7 +585,6 @@ std::optional<std::string> IniDocument::Value(const std::string& section,
     if (foldedSection.empty() || foldedKey.empty()) {
         return std::nullopt;
     }
-    BuildIndex();
     const auto found = index_.find(foldedSection);
     if (found == index_.end()) {
         return std::nullopt;
@@ -614,7 +598,6 @@ std::optional<std::string> IniDocument::Value(const std::string& section,
 
 std::vector<std::string> IniDocument::Keys(const std::string& section) const {
     const std::string foldedSection = Fold(Trim(section));
-    BuildIndex();
     const auto found = index_.find(foldedSection);
     if (foldedSection.empty() || found == index_.end()) {
         return {};
@@ -641,7 +624,6 @@ std::vector<std::string> IniDocument::Keys(const std::string& section) const {
 IniDocument::NumberedKeys IniDocument::Numbered(const std::string& section) const {
     NumberedKeys keys;
     const std::string foldedSection = Fold(Trim(section));
-    BuildIndex();
     const auto found = index_.find(foldedSection);
     if (foldedSection.empty() || found == index_.end()) {
         return keys;
@@ -727,7 +709,6 @@ void IniDocument::Set(const std::string& section, const std::string& key,
     }
     const std::string_view cut = UpToLineBreak(value);
 
-    BuildIndex();
     const auto found = index_.find(Fold(sectionName));
     if (found == index_.end()) {
         if (!ends_.empty() && ends_.back() == 0) {
@@ -906,7 +887,6 @@ void SetNumberedValues(IniDocument& document, const std::string& section, const 
         }
         highestKey = reach;
     }
-    document.BuildIndex();
     const auto found = document.index_.find(Fold(Trim(section)));
     for (std::size_t k = highestKey + 1; k-- > 0;) {
         const std::string_view value = k < values.size() ? values[k] : std::string_view();

@@ -127,12 +127,11 @@ private:
         std::unordered_map<std::string, std::size_t> keys;  // folded key -> its first line
     };
 
-    void BuildIndex() const;
     // Adds one line, whose text is given, to the index; lines come in file order, and
     // `current` is the section that they go to, none before the first header.
-    void IndexLine(std::size_t line, std::string_view text, SectionIndex*& current) const;
+    void IndexLine(std::size_t line, std::string_view text, SectionIndex*& current);
     // Done once every line is in: `ends` counts the lines of each line end.
-    void EndIndex(const std::size_t (&ends)[4]) const;
+    void EndIndex(const std::size_t (&ends)[4]);
     std::string_view LineText(std::size_t line) const;
     // The value of an indexed entry line.
     std::string_view ValueOf(std::size_t line) const;
@@ -152,12 +151,10 @@ private:
     std::vector<bool> ownedLines_;  // for each line: a part of owned_, not of text_
     std::string owned_;             // the texts of lines that changes made, one after another
     bool textHasNul_ = false;       // text_ holds a NUL somewhere
-    // First occurrence of each folded section name, built with the lines (on first use for a
-    // document made otherwise) and kept up to date.
-    mutable std::unordered_map<std::string, SectionIndex> index_;
+    // First occurrence of each folded section name, built with the lines and kept up to date.
+    std::unordered_map<std::string, SectionIndex> index_;
     // The line end most lines use; lines added with it never change which one that is.
-    mutable std::uint8_t lineEnd_ = 1;
-    mutable bool indexed_ = false;
+    std::uint8_t lineEnd_ = 1;
 };
 
 // The numbered keys of a list section, from highestKey down to "0": values[k], or "" where
