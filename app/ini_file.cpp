@@ -630,14 +630,11 @@ IniDocument::NumberedKeys IniDocument::Numbered(const std::string& section) cons
     }
     keys.document_ = this;
     keys.numbered_ = &found->second.numbered;
-    // Numbers too large to be looked up by number.
+    // Numbers too large to be looked up by number: plain decimal ones only ("007" is a name,
+    // as it is below), and the largest are none, so that one past the last entry can be
+    // counted.
     for (const auto& [key, line] : found->second.keys) {
-        if (key.empty() || key.size() > 20 || (key.size() > 1 && key.front() == '0') ||
-            key.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
         const std::optional<std::size_t> number = ParseIniCount(key);
-        // The largest numbers are none, so that one past the last entry can be counted.
         if (number && *number < std::numeric_limits<std::size_t>::max() - 2 &&
             std::to_string(*number) == key) {
             keys.large_.emplace_back(*number, line);
