@@ -21,6 +21,11 @@ std::shared_ptr<CompanionRun> CompanionRun::Start(const std::string& program,
         return nullptr;
     }
     int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nothing < 0) {
+        CloseFd(pipeFds[0]);
+        CloseFd(pipeFds[1]);
+        return nullptr;  // else it would read this program's own input
+    }
     const pid_t pid = SpawnChild(program, arguments, nothing, pipeFds[1], pipeFds[1]);
     CloseFd(nothing);
     CloseFd(pipeFds[1]);
@@ -43,18 +48,20 @@ CompanionRun::~CompanionRun() {
 }
 
 void CompanionRun::Watch() {
-    auto* messages = new QSocketNotifier(messagesFd_, QSocketNotifier::Read, &owner_);
-    QObject::connect(messages, &QSocketNotifier::activated, &owner_, [this] { ReadMessages(); });
+    messagesNotifier_ = new QSocketNotifier(messagesFd_, QSocketNotifier::Read, &owner_);
+    QObject::connect(messagesNotifier_, &QSocketNotifier::activated, &owner_,
+                     [this] { ReadMessages(); });
     pidFd_ = OpenPidFd(pid_);
     if (pidFd_ >= 0) {
-        auto* ending = new QSocketNotifier(pidFd_, QSocketNotifier::Read, &owner_);
-        QObject::connect(ending, &QSocketNotifier::activated, &owner_, [this] { CheckEnded(); });
+        endNotifier_ = new QSocketNotifier(pidFd_, QSocketNotifier::Read, &owner_);
+        QObject::connect(endNotifier_, &QSocketNotifier::activated, &owner_,
+                         [this] { CheckEnded(); });
         return;
     }
     // No process descriptor on this system: look now and then.
-    auto* poll = new QTimer(&owner_);
-    QObject::connect(poll, &QTimer::timeout, &owner_, [this] { CheckEnded(); });
-    poll->start(100);
+    endPoll_ = new QTimer(&owner_);
+    QObject::connect(endPoll_, &QTimer::timeout, &owner_, [this] { CheckEnded(); });
+    endPoll_->start(100);
 }
 
 void CompanionRun::ReadMessages() {
@@ -81,12 +88,11 @@ void CompanionRun::CloseMessages() {
     if (messagesFd_ < 0) {
         return;
     }
-    for (QSocketNotifier* notifier : owner_.findChildren<QSocketNotifier*>()) {
-        if (notifier->socket() == messagesFd_) {
-            // Possibly inside its own signal: deleted once control is back in the event loop.
-            notifier->setEnabled(false);
-            notifier->deleteLater();
-        }
+    if (messagesNotifier_ != nullptr) {
+        // Possibly inside its own signal: deleted once control is back in the event loop.
+        messagesNotifier_->setEnabled(false);
+        messagesNotifier_->deleteLater();
+        messagesNotifier_ = nullptr;
     }
     CloseFd(messagesFd_);
 }
@@ -107,12 +113,11 @@ void CompanionRun::CheckEnded() {
     // All it wrote is in the pipe by now (unless it handed the pipe on).
     ReadMessages();
     CloseMessages();
-    for (QObject* child : owner_.children()) {
-        if (auto* notifier = qobject_cast<QSocketNotifier*>(child)) {
-            notifier->setEnabled(false);
-        } else if (auto* timer = qobject_cast<QTimer*>(child)) {
-            timer->stop();
-        }
+    if (endNotifier_ != nullptr) {
+        endNotifier_->setEnabled(false);
+    }
+    if (endPoll_ != nullptr) {
+        endPoll_->stop();
     }
     // Let go of itself only once back in the event loop, outside the notifier's signal.
     if (QCoreApplication::instance() != nullptr) {

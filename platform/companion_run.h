@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+class QSocketNotifier;
+class QTimer;
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -43,6 +46,9 @@ private:
     void CloseMessages();
 
     QObject owner_;  // parent of the notifiers and the fallback timer
+    QSocketNotifier* messagesNotifier_ = nullptr;
+    QSocketNotifier* endNotifier_ = nullptr;  // on the process descriptor, where there is one
+    QTimer* endPoll_ = nullptr;               // else this
     std::shared_ptr<CompanionRun> self_;
     std::function<void()> onEnd_;
     std::string messages_;
