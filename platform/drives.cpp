@@ -133,8 +133,7 @@ bool IsFolderEntry(const std::string& folder, const dirent& entry) {
     if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
         return false;
     }
-    struct stat info {};
-    return stat(Join(folder, entry.d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return IsFolder(Join(folder, entry.d_name));
 }
 
 // Every entry of a folder but "." and "..", split by whether it is a folder.
@@ -233,9 +232,8 @@ std::vector<std::string> VolumeMountPoints(const std::string& mountTable,
 std::vector<std::string> MountedDrives() {
     std::ifstream table("/proc/self/mounts");
     const std::string text{std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()};
-    const char* home = std::getenv("HOME");
     std::vector<std::string> points;
-    for (const std::string& point : VolumeMountPoints(text, home != nullptr ? home : "")) {
+    for (const std::string& point : VolumeMountPoints(text, HomeFolder())) {
         // Files bound into place (as containers do with /etc/hosts) are no drives.
         if (IsExistingFolder(point)) {
             points.push_back(point);
@@ -306,9 +304,7 @@ bool NameMatchesPatterns(const std::string& name, const std::string& patterns) {
 }
 
 bool IsExistingFolder(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && path.find('\0') == std::string::npos &&
-           stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !path.empty() && path.find('\0') == std::string::npos && IsFolder(path);
 }
 
 std::string CurrentFolder() {
