@@ -42,7 +42,6 @@ struct Member {
     std::string name;
     std::string fileName;   // the last part of the name: where the member is unpacked
     zip_uint64_t size = 0;  // as its entry declares it
-    bool isFolder = false;
 };
 
 bool IsLink(zip_t* archive, zip_uint64_t index) {
@@ -282,7 +281,8 @@ bool ListMembers(zip_t* archive, const std::string& archivePath, std::vector<Mem
         }
         m.name = name;
         m.size = stat.size;
-        std::optional<std::string> reason = LastPart(m.name, m.fileName, m.isFolder);
+        bool isFolder = false;
+        std::optional<std::string> reason = LastPart(m.name, m.fileName, isFolder);
         if (!reason && IsLink(archive, m.index)) {
             reason = "link";
         }
@@ -291,7 +291,7 @@ bool ListMembers(zip_t* archive, const std::string& archivePath, std::vector<Mem
             refused = true;
             continue;
         }
-        if (m.isFolder) {
+        if (isFolder) {
             continue;
         }
         const auto [first, added] = seen.emplace(LowerAscii(m.fileName), m.fileName);
