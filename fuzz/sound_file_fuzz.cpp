@@ -28,17 +28,6 @@ bool IsOneCleanLine(const std::string& text) {
     return true;
 }
 
-bool SameTags(const spctags::SpcTags& a, const spctags::SpcTags& b) {
-    return a.hasId666 == b.hasId666 && a.id666Binary == b.id666Binary &&
-           a.hasExtended == b.hasExtended && a.extendedProblem == b.extendedProblem &&
-           a.song == b.song && a.game == b.game && a.artist == b.artist && a.dumper == b.dumper &&
-           a.comment == b.comment && a.date == b.date && a.soundtrack == b.soundtrack &&
-           a.publisher == b.publisher && a.disc == b.disc && a.track == b.track &&
-           a.copyrightYear == b.copyrightYear && a.lengthMs == b.lengthMs && a.fadeMs == b.fadeMs &&
-           a.introTicks == b.introTicks && a.loopTicks == b.loopTicks && a.endTicks == b.endTicks &&
-           a.loopCount == b.loopCount;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         whole.substr(0, spctags::kHeaderSize), file.size() > spctags::kExtendedOffset
                                                    ? whole.substr(spctags::kExtendedOffset)
                                                    : std::string_view());
-    FUZZ_CHECK(SameTags(tags, parts), "the whole file and its two parts give the same tags");
+    FUZZ_CHECK(tags == parts, "the whole file and its two parts give the same tags");
     for (const std::string* text :
          {&tags.song, &tags.game, &tags.artist, &tags.dumper, &tags.comment, &tags.date,
           &tags.soundtrack, &tags.publisher, &tags.track, &tags.extendedProblem}) {

@@ -13,7 +13,6 @@ namespace spctags {
 
 namespace {
 
-constexpr std::string_view kSpcSignature = "SNES-SPC700 Sound File Data";
 constexpr std::string_view kExtendedId = "xid6";
 constexpr std::size_t kTagFlagOffset = 0x23;
 constexpr unsigned char kTagPresent = 26;
@@ -480,7 +479,7 @@ std::optional<std::string> ReadAt(int fd, off_t offset, std::size_t size) {
 
 SpcTags ParseSpcTags(std::string_view header, std::string_view extended) {
     SpcTags tags;
-    if (header.size() < kHeaderSize || header.substr(0, kSpcSignature.size()) != kSpcSignature) {
+    if (header.size() < kHeaderSize || !StartsAsSoundFile(header)) {
         return tags;
     }
     const Header h(header);
@@ -527,8 +526,7 @@ std::optional<SpcTags> ReadSpcTagsFromFile(const std::string& path) {
                 *extended += *items;
             }
         }
-        if (header && header->size() == kHeaderSize &&
-            header->compare(0, kSpcSignature.size(), kSpcSignature) == 0) {
+        if (header && header->size() == kHeaderSize && StartsAsSoundFile(*header)) {
             tags = ParseSpcTags(*header, extended.value_or(""));
         }
     }

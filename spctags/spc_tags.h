@@ -9,6 +9,11 @@
 
 namespace spctags {
 
+// The first bytes of every SNES sound file.
+inline constexpr std::string_view kSpcSignature = "SNES-SPC700 Sound File Data";
+inline bool StartsAsSoundFile(std::string_view bytes) {
+    return bytes.starts_with(kSpcSignature);
+}
 // Where the parts of a sound file lie.
 inline constexpr std::size_t kHeaderSize = 0x100;
 inline constexpr std::size_t kExtendedOffset = 0x10200;
@@ -47,6 +52,8 @@ struct SpcTags {
     std::optional<long long> loopTicks;
     std::optional<long long> endTicks;
     std::optional<int> loopCount;
+
+    bool operator==(const SpcTags&) const = default;
 };
 
 // The tags of a sound file held in memory, whole or only its first bytes; no signature, a

@@ -1,5 +1,7 @@
 #include "sound_file.h"
 
+#include "spc_tags.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,7 +12,6 @@ namespace spcplay {
 
 namespace {
 
-constexpr char kSpcSignature[] = "SNES-SPC700 Sound File Data";
 constexpr char kZsnesSignature[] = "ZSNES Save State File";
 
 bool StartsWith(const std::string& bytes, const char* prefix) {
@@ -24,7 +25,7 @@ std::string Quoted(const std::string& path) {
 }  // namespace
 
 FileKind IdentifyFile(const std::string& bytes) {
-    if (StartsWith(bytes, kSpcSignature) && bytes.size() >= kSpcMinimumSize) {
+    if (spctags::StartsAsSoundFile(bytes) && bytes.size() >= kSpcMinimumSize) {
         return FileKind::SoundFile;
     }
     if (StartsWith(bytes, kZsnesSignature)) {
@@ -95,7 +96,7 @@ LoadedFile LoadSoundFile(const std::string& path) {
         case FileKind::Other:
             if (bytes.empty()) {
                 result.error = Quoted(path) + " is empty, not a playable sound file";
-            } else if (StartsWith(bytes, kSpcSignature)) {
+            } else if (spctags::StartsAsSoundFile(bytes)) {
                 result.error = Quoted(path) + " is not a playable sound file: it is cut short (" +
                                std::to_string(bytes.size()) +
                                " bytes, a sound file holds at least " +

@@ -7,9 +7,6 @@
 
 namespace spcplay {
 
-// Offsets and sizes of the SNES sound file layout.
-inline constexpr std::size_t kSpcRamOffset = 0x100;
-inline constexpr std::size_t kSpcDspOffset = 0x10100;
 // Header, 64 KiB of sound RAM and the 128 DSP registers: the least a playable file holds.
 inline constexpr std::size_t kSpcMinimumSize = 0x10180;
 // Larger files are neither sound files nor save states; refusing them bounds memory use.
