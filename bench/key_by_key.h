@@ -2,16 +2,12 @@
 
 // The key-by-key baseline of the list benchmarks, shared by both.
 
+#include "bench_support.h"
 #include "ini_file.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
-
-inline void WriteWholeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // One key written the key-by-key way, without the sync of a real save: the file read and
 // parsed whole, the key set, the whole text written to a new file and renamed over it.

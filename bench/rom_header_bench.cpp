@@ -3,6 +3,7 @@
 // the same few bytes whatever the file's size; the decode reads a 6 MiB image once more for its
 // checksum (timed on its own too) and a 4 GiB one not at all.
 
+#include "bench_support.h"
 #include "rom_checksum.h"
 #include "rom_header.h"
 #include "rom_image.h"
@@ -63,17 +64,6 @@ bool MakeImage(const std::string& path, std::uint64_t size, bool sparse) {
     const auto head = HeadOfImage();
     ok = ok && ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size());
     return ::close(fd) == 0 && ok;
-}
-
-template <typename F>
-double MicrosecondsPerCall(int rounds, F&& call) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        call();
-    }
-    const std::chrono::duration<double, std::micro> spent =
-        std::chrono::steady_clock::now() - start;
-    return spent.count() / rounds;
 }
 
 void Measure(const char* name, const std::string& path) {

@@ -29,11 +29,6 @@ double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The file as the list's adds would leave it.
 std::string ListText(std::size_t entries) {
     std::string headers = "[Header]\n";

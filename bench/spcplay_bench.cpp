@@ -2,6 +2,7 @@
 // real time: in the process for three output formats, and for the whole program writing a WAVE.
 // Then the time of the front-end's read of a song's length, the file's tag areas only, beside
 // a read of the whole file.
+#include "bench_support.h"
 #include "sound_file.h"
 #include "sound_renderer.h"
 #include "spc_fixture.h"
@@ -134,20 +135,13 @@ int main() {
                                              spcfixture::ExtendedNumber(0x30, 64000))) &&
          ok;
     constexpr int kReads = 2000;
-    const auto perRead = [&](const auto& read) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kReads; ++i) {
-            read();
-        }
-        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                   .count() /
-               kReads;
-    };
     long long bytesBefore = BytesRead();
-    const double tagRead = perRead([&] { ok = spctags::ReadSpcTagsFromFile(taggedPath) && ok; });
+    const double tagRead =
+        MicrosecondsPerCall(kReads, [&] { ok = spctags::ReadSpcTagsFromFile(taggedPath) && ok; });
     const long long tagBytes = (BytesRead() - bytesBefore) / kReads;
     bytesBefore = BytesRead();
-    const double wholeRead = perRead([&] { ok = spcplay::LoadSoundFile(taggedPath).ok && ok; });
+    const double wholeRead =
+        MicrosecondsPerCall(kReads, [&] { ok = spcplay::LoadSoundFile(taggedPath).ok && ok; });
     const long long wholeBytes = (BytesRead() - bytesBefore) / kReads;
     std::printf("%-44s %7.1f us, %6lld bytes per file\n", "song length: the tag areas read",
                 tagRead, tagBytes);

@@ -9,6 +9,7 @@
 // The platform is offscreen unless named; with DISPLAY set (under xvfb-run, say) the X
 // server's platform, xcb, is measured after it.
 
+#include "bench_support.h"
 #include "file_locations.h"
 #include "form1.h"
 #include "form1_controls.h"
@@ -92,10 +93,6 @@ int MainWindowChild(const std::string& mode, const std::string& folder, const ch
     return child.Report();
 }
 
-long long SteadyNanoseconds() {
-    return StartupChild::Now();
-}
-
 // One start: what the child reported (times in ms from its start, memory in kB).
 struct Sample {
     bool shown = false;
@@ -138,7 +135,7 @@ Sample RunChild(const std::string& program, const std::string& mode, const std::
     // Each start from a settled machine: the display server may still be tearing down the
     // last child's windows, and that would count in this child's connection.
     usleep(100 * 1000);
-    const long long start = SteadyNanoseconds();
+    const long long start = StartupChild::Now();
     std::string startText = std::to_string(start);
     std::string programText = program, child = "--child", modeText = mode, folderText = folder;
     char* argv[] = {programText.data(), child.data(),     modeText.data(),
@@ -179,14 +176,6 @@ Sample RunChild(const std::string& program, const std::string& mode, const std::
     return sample;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double MedianOf(const std::vector<Sample>& samples, const std::string& name) {
     std::vector<double> values;
     for (const Sample& s : samples) {
@@ -221,10 +210,6 @@ std::string PlaylistText(std::size_t n) {
     return names + plays;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 // A program folder with the settings a closed window left and both lists of `entries`.
 struct ListFolder {
     std::size_t entries = 0;
@@ -235,8 +220,8 @@ struct ListFolder {
     void WriteLists() const {
         const FileLocations locations = FileLocationsFor(folder.path());
         if (entries > 0) {
-            WriteText(locations.romListPath, romList);
-            WriteText(locations.playlistPath, playlist);
+            WriteFileBytes(locations.romListPath, romList);
+            WriteFileBytes(locations.playlistPath, playlist);
         }
     }
     std::size_t FileBytes() const { return romList.size() + playlist.size(); }
