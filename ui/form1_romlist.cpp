@@ -13,7 +13,6 @@
 #include <QRadioButton>
 
 #include <cstddef>
-#include <limits>
 #include <string>
 
 using namespace form1;
@@ -32,22 +31,6 @@ ListBox* MakeRomList(QWidget* parent, const char* name, RomListModel* model, int
         list->setGridSize(QSize((list->width() - 4) / columns, list->fontMetrics().height() + 2));
     }
     return list;
-}
-
-// The next index as a number; a text that is not one counts as the entries shown.
-std::size_t NextIndex(const Form1& window, std::size_t shown) {
-    const std::string& text = window.Label28;
-    if (text.empty()) {
-        return 0;
-    }
-    std::size_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9' || value > (std::numeric_limits<std::size_t>::max() - 9) / 10) {
-            return shown;
-        }
-        value = value * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return value;
 }
 
 }  // namespace
@@ -155,7 +138,6 @@ void Form1::Mnudel2Click() {
     header->selectionModel()->clear();
     int error = 0;
     romListModel_->RemoveRow(static_cast<std::size_t>(row), [&](RomList list) {
-        list.nextIndex = NextIndex(*this, list.fullPaths.size());
         return DeleteRomEntry(locations_.romListPath, std::move(list),
                               static_cast<std::size_t>(row), &error);
     });
@@ -173,7 +155,6 @@ void Form1::AddToRomList(const RomEntry& entry) {
     FillLists();
     int error = 0;
     romListModel_->Append([&](RomList list) {
-        list.nextIndex = NextIndex(*this, list.fullPaths.size());
         return AddRomEntry(locations_.romListPath, std::move(list), entry, &error);
     });
     saveFailures_.Report(locations_.romListPath, error);
