@@ -309,7 +309,6 @@ void Form1::Slider2Scroll() {
 void Form1::Slider3Change() {
     Label32->setText(QString::number(Slider3->value()) + QStringLiteral(" - Gamma"));
     Label32->adjustSize();
-    Label32->setBuddy(Slider3);
 }
 
 void Form1::Command1Click() {

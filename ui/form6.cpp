@@ -43,6 +43,6 @@ void Form6::Confirm() {
     // A name shorter than four characters gives "" rather than failing.
     Label1->setText(PathToText(name));
     Label2->setText(QString::number(CharacterCount(name) - 4));
-    Label3->setText(PathToText(LongFileName(name)));
-    text8_ = PathFromText(Label3->text());
+    text8_ = LongFileName(name);
+    Label3->setText(PathToText(text8_));
 }

@@ -7,10 +7,6 @@
 
 #include <algorithm>
 
-QString DisplayText(std::string_view text) {
-    return PathDisplayText(text);
-}
-
 int TextColumnsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }
@@ -34,7 +30,7 @@ QVariant TextColumnsModel::data(const QModelIndex& index, int role) const {
     if (role == kBytesRole) {
         return QByteArray(text->data(), static_cast<qsizetype>(text->size()));
     }
-    return DisplayText(*text);
+    return PathDisplayText(*text);
 }
 
 void TextColumnsModel::SetShownColumn(int column) {

@@ -19,10 +19,6 @@
 
 class QItemSelectionModel;
 
-// What a list box shows of an entry, in a readable form: the entries stay the bytes the
-// list file holds.
-QString DisplayText(std::string_view text);
-
 // Parallel text columns, one row per entry. Each list box shows one column (its model
 // column); the boxes of one list share one selection, whole rows at a time.
 class TextColumnsModel : public QAbstractListModel {
