@@ -264,36 +264,34 @@ void Form1::ConnectWidgets() {
     ConnectExtrasTab();
 }
 
-// The lists' right-click menus, also for the menu key (or Shift+F10) on a list.
-QMenu* Form1::ListMenu(const QObject* list) const {
-    if (list == fullpathname || list == longfile || list == header) {
-        return mnupopup3;
-    }
-    if (list == List1 || list == List2) {
-        return mnupopup2;
+ListBox* Form1::ListOf(const QObject* object) const {
+    for (ListBox* list : {fullpathname, longfile, header, List1, List2}) {
+        if (object == list || object == list->viewport()) {
+            return list;
+        }
     }
     return nullptr;
+}
+
+// The lists' right-click menus, also for the menu key (or Shift+F10) on a list.
+QMenu* Form1::ListMenu(const ListBox* list) const {
+    return list == List1 || list == List2 ? mnupopup2 : mnupopup3;
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
          type == QEvent::KeyPress) &&
-        !ListsFilled()) {
-        for (const ListBox* list : {fullpathname, longfile, header, List1, List2}) {
-            if (watched == list || watched == list->viewport()) {
-                FillLists();  // the press acts on the whole list
-                break;
-            }
-        }
+        !ListsFilled() && ListOf(watched) != nullptr) {
+        FillLists();  // the press acts on the whole list
     }
     if (type == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-        if (QMenu* menu = ListMenu(watched)) {
-            auto* list = static_cast<QAbstractItemView*>(watched);
+        // The menu key comes to the list itself, which has the focus.
+        if (ListBox* list = ListOf(watched); list != nullptr && watched == list) {
             const QRect item = list->visualRect(list->currentIndex());
             const QPoint at = item.isValid() ? item.center() : QPoint(0, 0);
-            ShowMenu(menu, list->viewport()->mapToGlobal(at));
+            ShowMenu(ListMenu(list), list->viewport()->mapToGlobal(at));
             return true;
         }
     }
@@ -328,8 +326,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     }
 
     if (rightPress) {
-        if (QMenu* menu = ListMenu(widget->parent())) {
-            ShowMenu(menu, global);
+        // On a list's rows; a press on its frame is left to the list.
+        if (ListBox* list = ListOf(widget); list != nullptr && widget == list->viewport()) {
+            ShowMenu(ListMenu(list), global);
             return true;  // the right button leaves the selection alone
         }
         if (widget == Label1 || qobject_cast<OptionCheckBox*>(widget) != nullptr) {

@@ -369,7 +369,9 @@ private:
     void ConnectPlayerTab();
     void ConnectExtrasTab();
     void NameControls();
-    QMenu* ListMenu(const QObject* list) const;
+    // The list box that `object` is, or whose viewport it is; none for any other object.
+    ListBox* ListOf(const QObject* object) const;
+    QMenu* ListMenu(const ListBox* list) const;
     void SetMenuPictures();
     void ShowMenu(QMenu* menu, const QPoint& globalPosition);
     void PlayUiSound(UiSounds::Sound sound);
