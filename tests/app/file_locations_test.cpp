@@ -2,6 +2,7 @@
 
 #include "companion.h"
 #include "ini_file.h"
+#include "scoped_environment.h"
 #include "temp_folder.h"
 #include "user_folders.h"
 
@@ -17,31 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or unsets environment variables for one test and puts them back afterwards.
-class ScopedEnvironment {
-public:
-    void Set(const std::string& name, const std::optional<std::string>& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        Apply(name, value);
-    }
-    ~ScopedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            Apply(it->first, it->second);
-        }
-    }
-
-private:
-    static void Apply(const std::string& name, const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(UserFileLocations, OneRuleForBuildFolderPortableAndInstalled) {
     struct Case {

@@ -1,6 +1,7 @@
 #include "companion.h"
 #include "drives.h"
 #include "process.h"
+#include "scoped_environment.h"
 #include "temp_folder.h"
 #include "unzip_folder.h"
 
@@ -21,31 +22,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-// Sets or clears environment variables for one test and puts them back afterwards.
-class ScopedEnvironment {
-public:
-    void Set(const char* name, const std::optional<std::string>& value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        Apply(name, value);
-    }
-    ~ScopedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            Apply(it->first, it->second);
-        }
-    }
-
-private:
-    static void Apply(const char* name, const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
 
 void MakeExecutable(const std::string& path, mode_t mode = 0755) {
     WriteFileBytes(path, "#!/bin/sh\n");

@@ -1,6 +1,7 @@
 #include "sounds.h"
 
 #include "click_feeder.h"
+#include "scoped_environment.h"
 #include "temp_folder.h"
 
 #include <QCoreApplication>
@@ -66,8 +67,8 @@ std::string BuiltModule() {
 
 // Plays one sound with the module looked for at path.
 void PlayWithModuleAt(const std::string& path) {
-    const std::string built = BuiltModule();
-    ASSERT_EQ(setenv("QUORVANE_SOUND_MODULE", path.c_str(), 1), 0);
+    ScopedEnvironment environment;
+    ASSERT_TRUE(environment.Set("QUORVANE_SOUND_MODULE", path));
     int argc = 1;
     char name[] = "sounds_test";
     char* argv[] = {name, nullptr};
@@ -75,7 +76,6 @@ void PlayWithModuleAt(const std::string& path) {
     UiSounds sounds(QStringLiteral("/nonexistent/tab.wav"), QStringLiteral("/nonexistent/opt.wav"));
     sounds.Play(UiSounds::Sound::TabChange);
     EXPECT_EQ(sounds.Requests(UiSounds::Sound::TabChange), 1);
-    ASSERT_EQ(setenv("QUORVANE_SOUND_MODULE", built.c_str(), 1), 0);
 }
 
 }  // namespace
@@ -314,7 +314,8 @@ TEST(UiSounds, EveryFastClickReachesTheSoundServer) {
     if (!server.Ready()) {
         GTEST_SKIP() << "no sound server to play to (pulseaudio is not installed or did not start)";
     }
-    ASSERT_EQ(setenv("PULSE_SERVER", server.Address().c_str(), 1), 0);
+    ScopedEnvironment environment;
+    ASSERT_TRUE(environment.Set("PULSE_SERVER", server.Address()));
     int argc = 1;
     char name[] = "sounds_test";
     char* argv[] = {name, nullptr};
@@ -341,5 +342,4 @@ TEST(UiSounds, EveryFastClickReachesTheSoundServer) {
     EXPECT_EQ(sounds.Written(Sound::OptionChange), 18);
     EXPECT_EQ(sounds.Requests(Sound::TabChange), 2);
     EXPECT_EQ(sounds.Written(Sound::TabChange), 2);
-    unsetenv("PULSE_SERVER");
 }

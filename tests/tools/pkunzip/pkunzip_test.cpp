@@ -1,5 +1,7 @@
 // Runs the built unzip companion as a real process on archives made here.
 
+#include "scoped_environment.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -350,11 +352,11 @@ TEST_F(PkunzipTest, ArchiveTable) {
         }
 
         const std::vector<std::string> before = Listing(root_);
+        ScopedEnvironment environment;
         if (!c.space.empty()) {
-            setenv("QUORVANE_PKUNZIP_SPACE", c.space.c_str(), 1);
+            environment.Set("QUORVANE_PKUNZIP_SPACE", c.space);
         }
         const Outcome run = Unzip(path, largest);
-        unsetenv("QUORVANE_PKUNZIP_SPACE");
 
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
         for (const std::string& message : c.messages) {
