@@ -3,6 +3,7 @@
 
 #include "companion_run.h"
 
+#include "standin_log.h"
 #include "temp_folder.h"
 
 #include <QCoreApplication>
@@ -57,11 +58,6 @@ protected:
         return done();
     }
 
-    pid_t StandInPid() const {
-        const std::string lines = ReadFileBytes(folder_ / "log");
-        return static_cast<pid_t>(std::stoi(lines.substr(lines.rfind('\n', lines.size() - 2) + 1)));
-    }
-
     TempFolder folder_;
 };
 
@@ -86,7 +82,7 @@ TEST_F(CompanionRunTest, ASignalEndsItWithoutAnExitCode) {
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(folder_ / "log"); }));
     EXPECT_FALSE(run->Ended());
-    EXPECT_EQ(StandInPid(), run->ProcessId());
+    EXPECT_EQ(StandInPid(folder_ / "log"), run->ProcessId());
     ::kill(run->ProcessId(), SIGKILL);
     ASSERT_TRUE(Eventually([&] { return run->Ended(); }));
     EXPECT_EQ(run->ExitCode(), -1);
@@ -101,7 +97,7 @@ TEST_F(CompanionRunTest, ARunLetGoOfIsStillReaped) {
         kept = run;
     }
     ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(folder_ / "log"); }));
-    const pid_t pid = StandInPid();
+    const pid_t pid = StandInPid(folder_ / "log");
     EXPECT_FALSE(kept.expired());
     WriteFileBytes(folder_ / "release", "");
     EXPECT_TRUE(

@@ -23,6 +23,15 @@ public:
         return folderReply;
     }
 
+    // Every message shown, as "text | title".
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const Message& message : messages) {
+            texts.push_back(message.text + " | " + message.title);
+        }
+        return texts;
+    }
+
     std::vector<Message> messages;
     std::vector<std::string> folderTitles;
     std::vector<std::string> folderStarts;

@@ -28,23 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-Strings Lines(const std::string& text) {
-    Strings lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
-
-// The arguments a stand-in recorded, once its log is there (bounded wait).
-Strings Recorded(const std::string& log) {
-    Eventually([&log] { return fs::exists(log); });
-    return Lines(ReadFileBytes(log));
-}
-
 std::string LastArgument(const std::string& log) {
-    const Strings lines = Recorded(log);
+    const Strings lines = StandInArguments(log);
     return lines.empty() ? std::string("<no log>") : lines.back();
 }
 
@@ -174,7 +159,7 @@ private slots:
         // "Play" hands the player its own path and the song's.
         qputenv("QUORVANE_STANDIN_LOG", QByteArray::fromStdString(logs + "/play.log"));
         fixture.Find<QPushButton>("Command7")->click();
-        const Strings played = Recorded(logs + "/play.log");
+        const Strings played = StandInArguments(logs + "/play.log");
         QCOMPARE(played.front(), folder + "/spcplay");
         QCOMPARE(played.back(), song);
         form.SendPlayerKeys("~.");
@@ -202,7 +187,7 @@ private slots:
             }
         });
         fixture.Find<QPushButton>("Command2")->click();
-        QCOMPARE(Recorded(logs + "/unzip.log"), (Strings{archive, unpacked, "-o"}));
+        QCOMPARE(StandInArguments(logs + "/unzip.log"), (Strings{archive, unpacked, "-o"}));
         QCOMPARE(Field(form, "Text1"), fromArchive);
         fixture.Find<QPushButton>("Command13")->click();
         qputenv("QUORVANE_STANDIN_LOG", QByteArray::fromStdString(logs + "/run2.log"));

@@ -2,6 +2,7 @@
 // sound, and what the emulator receives from "Run zSNES".
 
 #include "form1_fixture.h"
+#include "window_waits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,23 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// Waits (bounded) for the stand-in emulator's log and gives its lines.
-std::vector<std::string> StandInArguments(const std::string& log) {
-    for (int attempt = 0; attempt < 500 && !std::filesystem::exists(log); ++attempt) {
-        QTest::qWait(10);
-    }
-    return Lines(ReadFileBytes(log));
-}
 
 struct ShownForm : Form1Fixture {
     ShownForm() {

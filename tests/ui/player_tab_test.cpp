@@ -20,7 +20,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <sys/stat.h>
 #include <vector>
 
@@ -30,15 +29,6 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
 const std::string kFakePlayer = QUORVANE_FAKE_PLAYER;
-
-Strings Lines(const std::string& text) {
-    Strings lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 Strings Items(const QAbstractItemView* list) {
     Strings items;
@@ -94,10 +84,7 @@ struct PlayerTab : Form1Fixture {
     }
 
     // The stand-in's arguments after its start, program path first.
-    Strings Arguments() const {
-        Eventually([this] { return fs::exists(log); });
-        return Lines(ReadFileBytes(log));
-    }
+    Strings Arguments() const { return StandInArguments(log); }
 
     // Another player start is seen by its fresh log.
     void ForgetLog() const {
@@ -123,13 +110,7 @@ struct PlayerTab : Form1Fixture {
         return Eventually([this] { return !form->PlayerRunning(); });
     }
 
-    Strings Messages() const {
-        Strings shown;
-        for (const RecordingDialogs::Message& message : dialogs.messages) {
-            shown.push_back(message.text + " | " + message.title);
-        }
-        return shown;
-    }
+    Strings Messages() const { return dialogs.Texts(); }
 };
 
 }  // namespace

@@ -42,14 +42,6 @@ public:
     FailingSaves& operator=(const FailingSaves&) = delete;
 };
 
-Strings Texts(const RecordingDialogs& dialogs) {
-    Strings texts;
-    for (const RecordingDialogs::Message& message : dialogs.messages) {
-        texts.push_back(message.text + " | " + message.title);
-    }
-    return texts;
-}
-
 std::string Told(const std::string& path, const char* reason) {
     return "Could not save " + path + ": " + reason + ". | Quorvane";
 }
@@ -84,10 +76,10 @@ private slots:
                 FailingSaves failing({settings}, fault.step, fault.error);
                 Form1& form = fixture.Open();
                 fixture.Find<QPushButton>("Command12")->click();
-                QCOMPARE(Texts(fixture.dialogs), Strings{Told(settings, fault.reason)});
+                QCOMPARE(fixture.dialogs.Texts(), Strings{Told(settings, fault.reason)});
                 fixture.Find<QPushButton>("Command12")->click();
                 form.close();  // the settings save at exit fails too: still one message
-                QCOMPARE(Texts(fixture.dialogs), Strings{Told(settings, fault.reason)});
+                QCOMPARE(fixture.dialogs.Texts(), Strings{Told(settings, fault.reason)});
             }
             QCOMPARE(fixture.SettingsText(), before);
             for (const auto& entry : fs::directory_iterator(fixture.folder.path())) {
@@ -104,7 +96,7 @@ private slots:
             QCOMPARE(ReadIniValue(settings, "General", "Slider1", "none"), std::string("0"));
             FailingSaves failing({settings}, fault.step, fault.error);
             fixture.Open().close();
-            QCOMPARE(Texts(fixture.dialogs), Strings{Told(settings, fault.reason)});
+            QCOMPARE(fixture.dialogs.Texts(), Strings{Told(settings, fault.reason)});
         }
     }
 
@@ -138,7 +130,7 @@ private slots:
             QVERIFY(ClickRow(form.header, 0));
             fixture.Find<QPushButton>("Command9")->click();
             QCOMPARE(RowCount(form.header), 3);  // the session goes on with the change
-            QCOMPARE(Texts(fixture.dialogs), Strings{Told(file, fault.reason)});
+            QCOMPARE(fixture.dialogs.Texts(), Strings{Told(file, fault.reason)});
             QCOMPARE(ReadFileBytes(file), before);
         }
     }
@@ -157,8 +149,8 @@ private slots:
             fixture.Find<QPushButton>("Command4")->click();
             QTest::mouseClick(form.Picture2, Qt::LeftButton);
         }
-        QCOMPARE(Texts(fixture.dialogs), (Strings{Told(roms, "Read-only file system"),
-                                                  Told(plays, "Read-only file system")}));
+        QCOMPARE(fixture.dialogs.Texts(), (Strings{Told(roms, "Read-only file system"),
+                                                   Told(plays, "Read-only file system")}));
         QCOMPARE(ReadFileBytes(roms), romsBefore);
         QCOMPARE(ReadFileBytes(plays), std::string("[Real Name]\n0=A\n[Plays]\n0=/m/A.SPC\n#=0\n"));
     }
@@ -177,7 +169,7 @@ private slots:
             form.Command10->click();
             QVERIFY(ClickRow(form.List1, 0));
             form.mnudel->trigger();
-            QCOMPARE(Texts(fixture.dialogs), Strings{Told(file, fault.reason)});
+            QCOMPARE(fixture.dialogs.Texts(), Strings{Told(file, fault.reason)});
             QCOMPARE(ReadFileBytes(file),
                      std::string("[Real Name]\n0=A\n[Plays]\n0=/m/A.SPC\n#=0\n"));
         }
@@ -191,7 +183,7 @@ private slots:
         QVERIFY(Show(form));
         form.Text1->setText(QStringLiteral("/roms/A.SMC"));
         fixture.Find<QPushButton>("Command13")->click();
-        QCOMPARE(Texts(fixture.dialogs),
+        QCOMPARE(fixture.dialogs.Texts(),
                  Strings{Told(fixture.locations.romListPath, "Is a directory")});
         QVERIFY(fs::is_directory(fixture.locations.romListPath));
     }

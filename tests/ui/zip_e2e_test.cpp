@@ -238,8 +238,7 @@ private slots:
         });
         QVERIFY(ClickName(File1(&chooser), "my games; echo $(id).zip", true));
         QVERIFY(started);
-        const std::string lines = ReadFileBytes(log);
-        const pid_t pid = std::stoi(lines.substr(lines.rfind('\n', lines.size() - 2) + 1));
+        const pid_t pid = StandInPid(log);
         WriteFileBytes(release, "");
         QVERIFY(Eventually([pid] { return ::kill(pid, 0) != 0 && errno == ESRCH; }));
         QVERIFY(main.dialogs.messages.empty());
