@@ -113,15 +113,7 @@ Session StartAndClose(const std::string& program, const std::map<std::string, st
                       const std::string& logPath, std::optional<uid_t> asUser = std::nullopt) {
     Session session;
     const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::vector<std::string> entries;
-    for (const auto& [name, value] : env) {
-        entries.push_back(name + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : entries) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    EnvironmentBlock envp(env);
     std::string programCopy = program;
     char* argv[] = {programCopy.data(), nullptr};
     const pid_t pid = fork();
@@ -417,14 +409,19 @@ TEST(PortableProgram, KeepsItsFilesBesideItself) {
     EXPECT_EQ(Snapshot(install.privateFolder()), companions);
 }
 
+// Copies the program and its companions out of the build folder into folder.
+void CopyTheBuild(const std::string& folder) {
+    fs::create_directories(folder);
+    for (const char* name : {"quorvane", "pkunzip", "spcplay", "libquorvane_sounds.so"}) {
+        fs::copy_file(std::string(QUORVANE_PROGRAM_DIR) + "/" + name, folder + "/" + name);
+    }
+}
+
 // Any copy of the build folder behaves as the build folder: everything beside the program.
 TEST(BuildFolderCopy, KeepsItsFilesBesideItself) {
     const Install install;  // for its folders; the copy is made from the build
     const std::string copy = install.root() / "copy/bin";
-    fs::create_directories(copy);
-    for (const char* name : {"quorvane", "pkunzip", "spcplay", "libquorvane_sounds.so"}) {
-        fs::copy_file(std::string(QUORVANE_PROGRAM_DIR) + "/" + name, copy + "/" + name);
-    }
+    CopyTheBuild(copy);
     const auto environment = install.Environment();
     const std::string program = copy + "/quorvane";
     ExpectFolders(Help(program, environment), copy, copy);
@@ -440,10 +437,7 @@ TEST(BuildFolderCopy, KeepsItsFilesBesideItself) {
 TEST(BuildFolderCopy, InAFolderNamedInAnotherEncoding) {
     const Install install;
     const std::string copy = install.root() / "caf\xE9 \xFF/bin";
-    fs::create_directories(copy);
-    for (const char* name : {"quorvane", "pkunzip", "spcplay", "libquorvane_sounds.so"}) {
-        fs::copy_file(std::string(QUORVANE_PROGRAM_DIR) + "/" + name, copy + "/" + name);
-    }
+    CopyTheBuild(copy);
     const Session session =
         StartAndClose(copy + "/quorvane", install.Environment(), install.root() / "session.log");
     EXPECT_EQ(session.status, 0) << session.output;

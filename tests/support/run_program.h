@@ -28,6 +28,28 @@ inline std::map<std::string, std::string> CurrentEnvironment() {
     return environment;
 }
 
+// An environment in the form exec takes, holding its own strings.
+class EnvironmentBlock {
+public:
+    explicit EnvironmentBlock(const std::map<std::string, std::string>& environment) {
+        for (const auto& [name, value] : environment) {
+            entries_.push_back(name + "=" + value);
+        }
+        for (std::string& entry : entries_) {
+            pointers_.push_back(entry.data());
+        }
+        pointers_.push_back(nullptr);
+    }
+    EnvironmentBlock(const EnvironmentBlock&) = delete;
+    EnvironmentBlock& operator=(const EnvironmentBlock&) = delete;
+
+    char** data() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> entries_;
+    std::vector<char*> pointers_;
+};
+
 struct ProgramRun {
     int status = -1;     // the exit status; -1 when it did not exit normally
     std::string output;  // standard output and standard error together
@@ -53,15 +75,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv,
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
-    std::vector<std::string> entries;
-    for (const auto& [name, value] : environment) {
-        entries.push_back(name + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : entries) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    EnvironmentBlock envp(environment);
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
