@@ -14,6 +14,7 @@
 #include <string>
 
 using rom_fixtures::Bytes;
+using rom_fixtures::FillNoise;
 using rom_fixtures::HeaderFields;
 using rom_fixtures::PlainChecksum;
 using rom_fixtures::PutHeader;
@@ -60,11 +61,7 @@ Image MakeImage(std::size_t size, Map map, bool copier, std::uint8_t romSize,
     const std::size_t skip = copier ? 512 : 0;
     Image image;
     image.file.resize(skip + size);
-    std::uint32_t x = static_cast<std::uint32_t>(size) ^ (copier ? 0x9E37u : 0u);
-    for (auto& byte : image.file) {
-        x = x * 1103515245u + 12345u;
-        byte = static_cast<std::uint8_t>(x >> 23);
-    }
+    FillNoise(image.file, static_cast<std::uint32_t>(size) ^ (copier ? 0x9E37u : 0u));
     if (copier) {
         image.file[8] = image.file[9] = image.file[10] = 0;
     }

@@ -21,6 +21,7 @@
 
 using namespace std::string_literals;
 using rom_fixtures::Bytes;
+using rom_fixtures::FillNoise;
 using rom_fixtures::HeaderFields;
 using rom_fixtures::PutCopierHeader;
 using rom_fixtures::PutHeader;
@@ -158,11 +159,7 @@ TEST(RomFiles, DecodeEachLayoutTheTitleReadingFewBytes) {
 TEST(RomFiles, TheChecksumStreamsTheImageInPieces) {
     constexpr std::size_t kImageSize = 6 << 20;
     Bytes bytes(512 + kImageSize);
-    std::uint32_t x = 1;
-    for (auto& byte : bytes) {
-        x = x * 1103515245u + 12345u;
-        byte = static_cast<std::uint8_t>(x >> 24);
-    }
+    FillNoise(bytes, 1);
     PutCopierHeader(bytes, 0x30);
     PutHeader(bytes, HeaderOffsetLoRomCopier, HeaderFields{.romSize = 13});
     const std::uint16_t sum = rom_fixtures::StoreChecksum(bytes, HeaderOffsetLoRomCopier, 512);

@@ -63,6 +63,15 @@ inline void PutCopierHeader(Bytes& image, std::uint8_t info) {
     image[10] = 0x04;
 }
 
+// The same noise in every byte for the same seed, so no block of an image passes the header
+// test by chance of zeros.
+inline void FillNoise(Bytes& image, std::uint32_t seed) {
+    for (std::uint8_t& byte : image) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+}
+
 // The 16-bit sum of the image that follows `skip` bytes of file, worked out one address of the
 // cartridge at a time: an image whose size is no power of two has the part beyond the largest
 // power of two repeated until it fills the next one.

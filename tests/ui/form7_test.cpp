@@ -48,9 +48,7 @@ std::string WriteLoRom(const QString& path, const rom_fixtures::HeaderFields& he
 std::uint16_t WriteSummedLoRom(const QString& path, rom_fixtures::HeaderFields header,
                                std::size_t size) {
     rom_fixtures::Bytes image(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        image[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9));
-    }
+    rom_fixtures::FillNoise(image, 1);
     rom_fixtures::PutWords(image, 0x81C0, 0, 0);
     rom_fixtures::PutHeader(image, 0x7FC0, header);
     const std::uint16_t sum = rom_fixtures::StoreChecksum(image, 0x7FC0, 0);
