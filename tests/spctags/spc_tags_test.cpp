@@ -3,6 +3,7 @@
 #include "spc_tags.h"
 
 #include "spc_fixture.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -440,10 +441,9 @@ TEST(SpcTags, PlayLengthComesFromTheTagsOrTheDefaults) {
 // The front-end's read: the header and the extended block only, with the same result as the
 // whole file gives; anything but a readable sound file gives nothing.
 TEST(SpcTags, FileReadTakesTheTagAreasOnly) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("spc_tags_test." + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const TempFolder temp;
+    ASSERT_FALSE(temp.path().empty());
+    const fs::path folder = temp.path();
     for (const TagCase& c : TagCases()) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / "song.spc";
@@ -479,7 +479,6 @@ TEST(SpcTags, FileReadTakesTheTagAreasOnly) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(spctags::ReadSpcTagsFromFile(path));
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace
