@@ -38,10 +38,6 @@ Strings Items(const QAbstractItemView* list) {
     return items;
 }
 
-int Selected(const QAbstractItemView* list) {
-    return SelectedRow(list);
-}
-
 // The temporary output files in a folder.
 Strings OutFiles(const std::string& folder) {
     Strings files;
@@ -280,7 +276,7 @@ private slots:
         QVERIFY(tab.Messages().empty());
 
         QVERIFY(DoubleClickRow(form.List2, 1));
-        QCOMPARE(Selected(form.List1), 1);
+        QCOMPARE(SelectedRow(form.List1), 1);
         QCOMPARE(tab.Arguments(), (Strings{kFakePlayer, "-z", "-r", "3", "/music/SECOND.SPC"}));
         QCOMPARE(form.Text7, kFakePlayer + " -z -r 3 /music/SECOND.SPC");
         const Strings first = OutFiles(tab.temp.path());
@@ -380,11 +376,11 @@ private slots:
         QCOMPARE(form.Label10, std::string("3"));
 
         QVERIFY(ClickRow(form.List2, 0));
-        QCOMPARE(Selected(form.List1), 0);
+        QCOMPARE(SelectedRow(form.List1), 0);
         // The right button opens the menu and leaves the selection where it was.
         QTest::mousePress(form.List2->viewport(), Qt::RightButton, {}, RowCentre(form.List2, 2));
         QVERIFY(QTest::qWaitForWindowExposed(form.mnupopup2));
-        QCOMPARE(Selected(form.List2), 0);
+        QCOMPARE(SelectedRow(form.List2), 0);
         QTest::mouseClick(form.mnupopup2, Qt::LeftButton, {},
                           form.mnupopup2->actionGeometry(form.mnudel).center());
         QCOMPARE(Items(form.List1), (Strings{"/music/B.SPC", "/music/C.SPC"}));
@@ -397,7 +393,7 @@ private slots:
         // Shown as paths, the selection works from that list.
         form.Option4->click();
         QVERIFY(ClickRow(form.List1, 1));
-        QCOMPARE(Selected(form.List2), 1);
+        QCOMPARE(SelectedRow(form.List2), 1);
 
         tab.Show();
         QCOMPARE(Items(tab.form->List1), (Strings{"/music/B.SPC", "/music/C.SPC"}));
@@ -507,8 +503,8 @@ private slots:
         for (int turn = 0; turn < played.size(); ++turn) {
             const int entry = played[turn];
             QCOMPARE(tab.Arguments().back(), paths[static_cast<std::size_t>(entry)]);
-            QCOMPARE(Selected(form.List1), entry);
-            QCOMPARE(Selected(form.List2), entry);
+            QCOMPARE(SelectedRow(form.List1), entry);
+            QCOMPARE(SelectedRow(form.List2), entry);
             QCOMPARE(form.Label13, std::string("1"));
             QVERIFY(song->isActive() && !gap->isActive());
             QCOMPARE(form.Label9->text(), QStringLiteral("00:03"));
