@@ -37,6 +37,16 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string LocatorStartFolder(const std::string& savedFolder, std::string_view shown,
+                               std::string_view placeholder, const std::string& name,
+                               const std::string& programFolder) {
+    if (shown != placeholder) {
+        return savedFolder;
+    }
+    const std::string found = FindCompanion(name, programFolder);
+    return found.empty() ? savedFolder : FolderOf(found);
+}
+
 std::string CompanionFolderOf(const std::string& programFolder) {
     if (programFolder.empty()) {
         return programFolder;

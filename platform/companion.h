@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Where a companion program is: programFolder/name when that is an executable file,
 // else the first executable file of that name in a folder of PATH (relative and empty
@@ -10,6 +11,13 @@ std::string FindCompanion(const std::string& name, const std::string& programFol
 // The folder part of a path: "/usr/bin/zsnes" gives "/usr/bin", "/zsnes" gives "/", a name
 // without "/" gives "".
 std::string FolderOf(const std::string& path);
+
+// Where a locator for the program `name` starts: while its field still shows `placeholder`
+// (first use), the folder of the program FindCompanion(name, programFolder) finds, if any;
+// else `savedFolder`.
+std::string LocatorStartFolder(const std::string& savedFolder, std::string_view shown,
+                               std::string_view placeholder, const std::string& name,
+                               const std::string& programFolder);
 
 // Where the companions (pkunzip, spcplay, the sound module) of a program in programFolder
 // are: the private folder that an install puts beside the program's own folder

@@ -352,13 +352,7 @@ void Form1::Command2Click() {
 
 void Form1::Command3Click() {
     // First use: where a zsnes on the search path is, if there is one.
-    std::string start = Text2;
-    if (PathText(Text3) == kNoEmulatorChosen) {
-        if (const std::string found = FindCompanion("zsnes", ""); !found.empty()) {
-            start = FolderOf(found);
-        }
-    }
-    Form3 locator(start, this);
+    Form3 locator(LocatorStartFolder(Text2, PathText(Text3), kNoEmulatorChosen, "zsnes", ""), this);
     if (locator.exec() == QDialog::Accepted) {
         SetPathText(Text3, locator.Text3());
         Text2 = locator.Text2();

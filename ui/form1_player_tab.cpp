@@ -323,14 +323,9 @@ void Form1::Option4Click() {
 
 void Form1::Command5Click() {
     // First use: where the bundled player is, so that a new user locates it in one click.
-    std::string start = Text2;
-    if (PathText(Text5) == kNoPlayerChosen) {
-        if (const std::string bundled = FindCompanion("spcplay", locations_.companionFolder);
-            !bundled.empty()) {
-            start = FolderOf(bundled);
-        }
-    }
-    Form5 locator(start, this);
+    Form5 locator(LocatorStartFolder(Text2, PathText(Text5), kNoPlayerChosen, "spcplay",
+                                     locations_.companionFolder),
+                  this);
     if (locator.exec() == QDialog::Accepted) {
         SetPathText(Text5, locator.Text5());
         Text2 = locator.Text2();
