@@ -9,6 +9,7 @@
 #include "quit_signals.h"
 #include "twips.h"
 #include "user_folders.h"
+#include "zip_handover.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,16 +49,24 @@ QString Found(const std::string& companion, const FileLocations& locations) {
     return path.empty() ? QStringLiteral("not found") : QFile::decodeName(path.c_str());
 }
 
+QString Description(const FileLocations& locations) {
+    return QStringLiteral(
+               "A front-end for the ZSNES emulator and the SPCPlay sound-file player.\n\n"
+               "Settings, ROM list and playlist: %1\nCompanion programs: %2\n"
+               "Unpacker: %3\nBundled player: %4")
+        .arg(Shown(locations.programFolder), Shown(locations.companionFolder),
+             Found(std::string(kUnzipProgramName), locations), Found("spcplay", locations));
+}
+
 void ParseCommandLine(const QCoreApplication& application, const FileLocations& locations) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A front-end for the ZSNES emulator and the SPCPlay sound-file player.\n\n"
-                       "Settings, ROM list and playlist: %1\nCompanion programs: %2\n"
-                       "Unpacker: %3\nBundled player: %4")
-            .arg(Shown(locations.programFolder), Shown(locations.companionFolder),
-                 Found("pkunzip", locations), Found("spcplay", locations)));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     parser.addVersionOption();
+    // The description looks for the companions on disk: only for a help that is shown.
+    if (parser.parse(application.arguments()) &&
+        (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))) {
+        parser.setApplicationDescription(Description(locations));
+    }
     parser.process(application);  // prints and ends for --help, --version and unknown options
 }
 
