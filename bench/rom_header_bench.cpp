@@ -1,7 +1,8 @@
 // How long the ROM chooser's title read and the ROM Information window's decode take, and how
-// many bytes each reads, on a 6 MiB image and on a 4 GiB sparse one. The title read should read
-// the same few bytes whatever the file's size; the decode reads a 6 MiB image once more for its
-// checksum (timed on its own too) and a 4 GiB one not at all.
+// many bytes each reads, on a 6 MiB and a 5.5 MiB image and on a 4 GiB sparse one. The title
+// read should read the same few bytes whatever the file's size; the decode reads a 6 MiB or
+// 5.5 MiB image once more for its checksum (timed on its own too) and a 4 GiB one not at all.
+// 5.5 MiB is a size whose part beyond 4 MiB splits again (1 MiB, then 512 KiB).
 
 #include "bench_support.h"
 #include "rom_checksum.h"
@@ -111,6 +112,7 @@ int main() {
         return 1;
     }
     const std::string small = folder + "/six.smc";
+    const std::string uneven = folder + "/five-and-a-half.smc";
     const std::string huge = folder + "/four-gib.smc";
     int status = 0;
     std::printf("%d title reads, %d decodes and checksums; file data in the page cache\n",
@@ -119,6 +121,12 @@ int main() {
         Measure("6 MiB image + copier", small);
     } else {
         std::printf("could not write the 6 MiB image\n");
+        status = 1;
+    }
+    if (MakeImage(uneven, (11ULL << 19) + 512, false)) {
+        Measure("5.5 MiB image + copier", uneven);
+    } else {
+        std::printf("could not write the 5.5 MiB image\n");
         status = 1;
     }
     if (MakeImage(huge, 4ULL << 30, true)) {
