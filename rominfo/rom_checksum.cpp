@@ -31,7 +31,7 @@ std::string SizeText(std::uint64_t bytes) {
 }
 
 std::uint64_t SumBytes(std::span<const std::uint8_t> bytes) {
-    // 32-bit lanes overflow only past 16 MiB of 0xFF; a piece is far smaller.
+    // 32-bit lanes overflow only past 16 MiB of 0xFF; a buffer is far smaller.
     std::uint32_t sum = 0;
     for (const std::uint8_t b : bytes) {
         sum += b;
@@ -44,6 +44,30 @@ std::uint64_t MappedSize(std::uint64_t imageSize) {
     return imageSize == 0 ? 0 : std::bit_ceil(imageSize);
 }
 
+// A span of the image and how often the cartridge's address space holds it.
+struct Piece {
+    std::uint64_t begin = 0, end = 0;
+    std::uint64_t repeats = 1;
+};
+
+// The image split as the cartridge mirrors it: its largest power of two once, then the rest,
+// itself split the same way, repeated until it fills as much again as that power of two. The
+// pieces are the set bits of the size, largest first.
+std::vector<Piece> MirroredPieces(std::uint64_t size) {
+    std::vector<Piece> pieces;
+    std::uint64_t begin = 0, repeats = 1;
+    for (std::uint64_t rest = size; rest != 0;) {
+        const std::uint64_t whole = std::bit_floor(rest);
+        pieces.push_back({begin, begin + whole, repeats});
+        begin += whole;
+        rest -= whole;
+        if (rest != 0) {
+            repeats *= whole / std::bit_ceil(rest);
+        }
+    }
+    return pieces;
+}
+
 }  // namespace
 
 RomChecksum SumRomImage(RomImage& image) {
@@ -54,15 +78,9 @@ RomChecksum SumRomImage(RomImage& image) {
     if (result.imageSize > ChecksumMaxImageSize || !image.readable()) {
         return result;
     }
-    // The first `whole` bytes count once; the rest, `tail` bytes, fills the next `whole` bytes:
-    // `repeats` times in full, then its first `partial` bytes.
     const std::uint64_t size = result.imageSize;
-    const std::uint64_t whole = size == 0 ? 0 : std::bit_floor(size);
-    const std::uint64_t tail = size - whole;
-    const std::uint64_t repeats = tail == 0 ? 0 : whole / tail;
-    const std::uint64_t partial = tail == 0 ? 0 : whole % tail;
-
-    std::uint64_t wholeSum = 0, tailSum = 0, partialSum = 0;
+    const std::vector<Piece> pieces = MirroredPieces(size);
+    std::uint64_t sum = 0;
     std::vector<std::uint8_t> buffer(
         static_cast<std::size_t>(std::min<std::uint64_t>(size, kBufferSize)));
     for (std::uint64_t pos = 0; pos < size;) {
@@ -72,18 +90,15 @@ RomChecksum SumRomImage(RomImage& image) {
         if (!image.readable()) {
             return result;
         }
-        // The piece [pos, pos + count) split where the three spans begin and end.
-        const auto sumOf = [&](std::uint64_t from, std::uint64_t to) {
-            from = std::clamp(from, pos, pos + count);
-            to = std::clamp(to, pos, pos + count);
-            return SumBytes(std::span(buffer.data() + (from - pos), to - from));
-        };
-        wholeSum += sumOf(0, whole);
-        tailSum += sumOf(whole, size);
-        partialSum += sumOf(whole, whole + partial);
+        // The buffer [pos, pos + count) split where the pieces begin and end.
+        for (const Piece& piece : pieces) {
+            const std::uint64_t from = std::clamp(piece.begin, pos, pos + count);
+            const std::uint64_t to = std::clamp(piece.end, pos, pos + count);
+            sum += SumBytes(std::span(buffer.data() + (from - pos), to - from)) * piece.repeats;
+        }
         pos += count;
     }
-    result.sum = static_cast<std::uint16_t>(wholeSum + tailSum * repeats + partialSum);
+    result.sum = static_cast<std::uint16_t>(sum);
     return result;
 }
 

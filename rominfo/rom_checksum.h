@@ -22,9 +22,10 @@ struct RomChecksum {
 };
 
 // The 16-bit sum of every byte after any copier header, as the cartridge maps the image: a
-// size that is not a power of two has its part beyond the largest power of two repeated until
-// it fills the next one. Reads the image once, in pieces of a bounded buffer. A failed read
-// leaves the image unreadable.
+// size that is not a power of two has its part beyond the largest power of two mirrored to
+// fill the next one, that part itself split the same way (1.75 MiB counts its first MiB once,
+// the next 512 KiB once and the last 256 KiB twice). Reads the image once, in pieces of a
+// bounded buffer. A failed read leaves the image unreadable.
 RomChecksum SumRomImage(RomImage& image);
 
 // The checksum note's body: whether the header's checksum matches the sum, and a second line

@@ -88,8 +88,16 @@ TEST(PlainChecksum, MirrorsThePartBeyondTheLargestPowerOfTwo) {
     EXPECT_EQ(PlainChecksum(Bytes{1, 2, 3, 4}, 0), 10);
     EXPECT_EQ(PlainChecksum(Bytes{1, 2, 3, 4, 5, 6}, 0), 1 + 2 + 3 + 4 + 5 + 6 + 5 + 6);
     EXPECT_EQ(PlainChecksum(Bytes{1, 2, 3, 4, 5}, 0), 1 + 2 + 3 + 4 + 5 * 4);
-    EXPECT_EQ(PlainChecksum(Bytes{9, 9, 1, 2, 3, 4, 5, 6, 7}, 2), 1 + 2 + 3 + 4 + 5 + 6 + 7 + 5);
     EXPECT_EQ(PlainChecksum(Bytes(0x101, 0xFF), 0), (0x200 * 0xFF) & 0xFFFF);
+    // A part beyond the power of two that is none itself is split again: 4 + 2 + 1 bytes fill
+    // 8 as 4, 2 and twice 1 (not 4, then 3 and the first byte of the 3 again).
+    EXPECT_EQ(PlainChecksum(Bytes{9, 9, 1, 2, 3, 4, 5, 6, 7}, 2), 1 + 2 + 3 + 4 + 5 + 6 + 7 + 7);
+    // 8 + 2 + 1: the 3 bytes fill 4 as 2 and twice 1, and those 4 fill the 8 twice over.
+    EXPECT_EQ(PlainChecksum(Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0),
+              36 + 2 * (9 + 10 + 11 + 11));
+    // 8 + 4 + 1: the 5 bytes fill 8 as 4 and four times 1.
+    EXPECT_EQ(PlainChecksum(Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 0),
+              36 + 9 + 10 + 11 + 12 + 4 * 13);
 }
 
 TEST(ChecksumNote, EndsTheNotesOfEveryLayout) {
@@ -118,12 +126,21 @@ TEST(ChecksumNote, EndsTheNotesOfEveryLayout) {
         {"6 MiB LoROM, copier header", 6 * MiB, Map::LoRom, true},
         {"6 MiB HiROM", 6 * MiB, Map::HiRom, false},
         {"6 MiB HiROM, copier header", 6 * MiB, Map::HiRom, true},
+        // Parts beyond the power of two that split again: 1 MiB + 512 KiB + 256 KiB,
+        // 2 + 1 + 0.5 MiB and 4 + 1 + 0.5 MiB.
+        {"1.75 MiB LoROM", 1 * MiB + 768 * KiB, Map::LoRom, false},
+        {"1.75 MiB HiROM, copier header", 1 * MiB + 768 * KiB, Map::HiRom, true},
+        {"3.5 MiB LoROM, copier header", 3 * MiB + 512 * KiB, Map::LoRom, true},
+        {"3.5 MiB HiROM", 3 * MiB + 512 * KiB, Map::HiRom, false},
+        {"5.5 MiB LoROM", 5 * MiB + 512 * KiB, Map::LoRom, false},
+        {"5.5 MiB HiROM, copier header", 5 * MiB + 512 * KiB, Map::HiRom, true},
         {"the rest does not divide the power of two", 1 * MiB + 96 * KiB, Map::LoRom, false},
         {"8 MiB behind a copier header is still summed", 8 * MiB, Map::HiRom, true},
         {"1 MiB LoROM, wrong sum", 1 * MiB, Map::LoRom, false, 0x1234},
         {"2 MiB HiROM, copier header, wrong sum", 2 * MiB, Map::HiRom, true, 0xBEEF},
         {"3 MiB HiROM, wrong sum", 3 * MiB, Map::HiRom, false, 0x0000},
         {"6 MiB LoROM, copier header, wrong sum", 6 * MiB, Map::LoRom, true, 0xFFFF},
+        {"5.5 MiB HiROM, wrong sum", 5 * MiB + 512 * KiB, Map::HiRom, false, 0x5555},
         {"header says more than the file holds",
          512 * KiB,
          Map::LoRom,

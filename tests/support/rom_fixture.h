@@ -3,6 +3,7 @@
 // Small ROM images made by the tests: zero-filled buffers with an internal header, complement
 // and checksum words and a copier header placed where a case wants them.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -73,20 +74,23 @@ inline void FillNoise(Bytes& image, std::uint32_t seed) {
 }
 
 // The 16-bit sum of the image that follows `skip` bytes of file, worked out one address of the
-// cartridge at a time: an image whose size is no power of two has the part beyond the largest
-// power of two repeated until it fills the next one.
+// cartridge at a time: an image whose size is no power of two fills the next one with the part
+// beyond its largest power of two, and that part, if it is no power of two either, fills its
+// own next power of two the same way before it is repeated.
 inline std::uint16_t PlainChecksum(const Bytes& file, std::size_t skip) {
     const std::size_t size = file.size() - skip;
-    std::size_t whole = 1;
-    while (whole * 2 <= size) {
-        whole *= 2;
-    }
-    const std::size_t mapped = (whole == size) ? size : 2 * whole;
+    const std::size_t mapped = size == 0 ? 0 : std::bit_ceil(size);
     std::uint32_t sum = 0;
     for (std::size_t address = 0; address < mapped; ++address) {
-        const std::size_t at =
-            address < size ? address : whole + (address - whole) % (size - whole);
-        sum += file[skip + at];
+        // Walk down into the part that the address falls in until it holds the address.
+        std::size_t at = 0, part = size, offset = address;
+        while (offset >= part) {
+            const std::size_t whole = std::bit_floor(part);
+            at += whole;
+            part -= whole;
+            offset = (offset - whole) % std::bit_ceil(part);
+        }
+        sum += file[skip + at + offset];
     }
     return static_cast<std::uint16_t>(sum);
 }
