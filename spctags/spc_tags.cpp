@@ -20,6 +20,7 @@ constexpr unsigned char kTagPresent = 26;
 // Longer values are taken for damage rather than a song's real length.
 constexpr long long kLongestId666LengthMs = 9999 * 1000LL;
 constexpr long long kLongestId666FadeMs = 99999;
+constexpr unsigned long kShortestBinaryFadeMs = 1000;
 // The extended tag's own limit for each length (about 100 minutes).
 constexpr long long kLongestTicks = 383999999;
 
@@ -118,6 +119,12 @@ bool ReadsAsBinary(const Header& h) {
         static_cast<long long>(LittleEndian(h.Field(0xAC, 4))) > kLongestId666FadeMs) {
         return false;
     }
+    // No tagger stores a fade under a second as binary, so a fade of one digit (48 to 57 ms
+    // as binary) is text, and so is the length beside it. An empty fade tells nothing: a
+    // binary fade of 0 is one that was never set.
+    if (fade.digits > 0 && LittleEndian(h.Field(0xAC, 4)) < kShortestBinaryFadeMs) {
+        return false;
+    }
     if (const Form date = DateForm(h.Field(0x9E, 11)); date != Form::Unknown) {
         return date == Form::Binary;
     }
@@ -130,7 +137,7 @@ bool ReadsAsBinary(const Header& h) {
         return false;
     }
     // Nothing tells: a one-digit length then reads as 48 to 57 s, far likelier for a song than
-    // 0 to 9 s.
+    // 0 to 9 s; an empty fade reads as none.
     return true;
 }
 

@@ -205,6 +205,42 @@ std::vector<TagCase> TagCases() {
          textBare([](SpcTags& t) { t.artist = "Test Artist"; }), ""},
         {"text tag told by its emulator byte alone",
          MakeToneSpc(BareText([](FixtureTag& t) { t.emulator = 2; })), textBare(same), ""},
+        // A one-digit fade would be 48 to 57 ms as binary, which no tagger writes: the tag is
+        // text, one-digit length and all.
+        {"text tag \"1\"/\"0\" told by its fade alone", MakeToneSpc(BareText([](FixtureTag& t) {
+             t.lengthSeconds = 1;
+             t.fadeMs = 0;
+         })),
+         textBare([](SpcTags& t) {
+             t.lengthMs = 1000;
+             t.fadeMs = 0;
+         }),
+         ""},
+        {"text tag \"9\"/\"1\" told by its fade alone", MakeToneSpc(BareText([](FixtureTag& t) {
+             t.lengthSeconds = 9;
+             t.fadeMs = 1;
+         })),
+         textBare([](SpcTags& t) {
+             t.lengthMs = 9000;
+             t.fadeMs = 1;
+         }),
+         ""},
+        // An empty fade is a binary fade of 0 as well: nothing tells, and 56 s is likelier for a
+        // song than 8 s with no fade given.
+        {"\"8\"/\"\" with nothing else reads as binary",
+         MakeToneSpc(BareText([](FixtureTag& t) { t.lengthSeconds = 8; })), binaryBare(56000), ""},
+        // Two digits are 12337 ms as binary, a fade a tagger may write: no clue.
+        {"\"1\"/\"10\" with nothing else reads as binary", MakeToneSpc(BareText([](FixtureTag& t) {
+             t.lengthSeconds = 1;
+             t.fadeMs = 10;
+         })),
+         Binary([](SpcTags& t) {
+             t.lengthMs = 49000;
+             t.fadeMs = 0x3031;
+             t.artist = "";
+             t.date = "";
+         }),
+         ""},
         {"binary tag", MakeToneSpc(Tag([](FixtureTag& t) { t.binary = true; })), Binary(same), ""},
         // 48 to 57 s stored as binary is one digit byte: without fade, artist or date it is
         // still binary, not a text length of 0 to 9 s.
