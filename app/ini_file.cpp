@@ -734,7 +734,11 @@ void IniDocument::Set(const std::string& section, const std::string& key,
     if (insertAt == lines_.size() && ends_.back() == 0) {
         ends_.back() = lineEnd_;
     }
-    InsertLine(insertAt, std::string(keyName) + "=" + std::string(cut), lineEnd_);
+    // A lone CR before an empty LF-ended line would read as one CR LF: that blank line
+    // would vanish. The new line then ends in CR LF itself.
+    const bool joinsNext = lineEnd_ == 3 && insertAt < lines_.size() && ends_[insertAt] == 1 &&
+                           lines_[insertAt].length == 0;
+    InsertLine(insertAt, std::string(keyName) + "=" + std::string(cut), joinsNext ? 2 : lineEnd_);
     for (auto& [name, other] : index_) {
         if (other.end < insertAt) {
             continue;  // a section wholly before the new line

@@ -153,7 +153,8 @@ private:
     bool textHasNul_ = false;       // text_ holds a NUL somewhere
     // First occurrence of each folded section name, built with the lines and kept up to date.
     std::unordered_map<std::string, SectionIndex> index_;
-    // The line end most lines use; lines added with it never change which one that is.
+    // The line end most lines use, given to added lines (CR LF where a lone CR would join the
+    // next line); lines added with it never change which one that is.
     std::uint8_t lineEnd_ = 1;
 };
 

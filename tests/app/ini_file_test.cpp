@@ -140,6 +140,8 @@ TEST(IniDocument, SetChangesOnlyWhatItMust) {
         {"CR CR at the end: section added", "[Roms]\r\r", "Plays", "0", "x",
          "[Roms]\r\r[Plays]\r0=x\r"},
         {"CR CR after a key", "[S]\nk=v\r\r", "S", "n", "1", "[S]\nk=v\rn=1\r\r"},
+        {"lone CR before an empty LF line", "[S]\r\r\rG\n\n", "S", "a", "",
+         "[S]\r\r\rG\na=\r\n\n"},
         {"value with a NUL replaced", "[S]\nk=ab\0cd\n"s, "S", "k", "x", "[S]\nk=x\n"},
         {"line with a NUL kept", "[S]\nk=ab\0cd\n"s, "S", "n", "1", "[S]\nk=ab\0cd\nn=1\n"s},
         {"other lines byte for byte",
@@ -195,6 +197,55 @@ TEST(IniDocument, FilesTheProgramWritesReadTheSame) {
         const IniDocument reread = IniDocument::FromText(text);
         for (const Case& c : cases) {
             EXPECT_EQ(reread.Value(c.section, c.key), c.value) << c.section << " " << c.key;
+        }
+    }
+}
+
+// The lines of a text as a reader sees them: CR LF, LF and a lone CR each end one.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.back() += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'
+                                ? text.substr(i++, 2)
+                                : text.substr(i, 1);
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
+
+// Blank lines of each line end, between keys and after the last key of the section, in files
+// whose other lines end each way: a key added to the section leaves every one as it was.
+TEST(IniDocument, BlankLinesAroundAnAddedKeyKeepTheirBytes) {
+    for (const std::string& usual : {"\n"s, "\r\n"s, "\r"s}) {
+        for (const std::string& blank : {"\n"s, "\r\n"s, "\r"s}) {
+            SCOPED_TRACE(testing::PrintToString(usual) + " lines, " +
+                         testing::PrintToString(blank) + " blank lines");
+            // After a lone CR an LF would end no line of its own: the line before it ends in LF.
+            const std::string before = usual == "\r" && blank == "\n" ? "\n" : usual;
+            const std::string head = "[S]" + usual + "k=v" + before + blank + "x=1" + before;
+            // Enough lines of the usual end that it stays the one most lines use.
+            std::string tail = blank + blank + "[T]" + usual;
+            for (const char* key : {"t", "u", "w", "y", "z"}) {
+                tail += key + "=1"s + usual;
+            }
+            IniDocument document = IniDocument::FromText(head + tail);
+            document.Set("S", "a", "");
+            const std::string text = document.ToText();
+            ASSERT_TRUE(text.starts_with(head + "a=") && text.ends_with(tail)) << text;
+            const std::string added = text.substr(head.size(), text.size() - head.size() - tail.size());
+            EXPECT_TRUE(added == "a=\n" || added == "a=\r\n" || added == "a=\r") << added;
+            std::vector<std::string> expected = SplitLines(head + tail);
+            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(SplitLines(head).size()) - 1,
+                            added);
+            EXPECT_EQ(SplitLines(text), expected);
+            const IniDocument reread = IniDocument::FromText(text);
+            EXPECT_EQ(reread.Value("S", "a"), "");
+            EXPECT_EQ(reread.Value("S", "x"), "1");
+            EXPECT_EQ(reread.Value("T", "t"), "1");
         }
     }
 }
