@@ -2,6 +2,7 @@
 
 #include "ini_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -84,6 +85,16 @@ bool SaveSettings(const std::string& path, const SettingValues& values, int* err
         document->Set(section, key, value);
     }
     return document->Save(path, error);
+}
+
+SettingValues ChangedSettings(const SettingValues& start, const SettingValues& now) {
+    SettingValues changed;
+    for (const auto& pair : now) {
+        if (std::find(start.begin(), start.end(), pair) == start.end()) {
+            changed.push_back(pair);
+        }
+    }
+    return changed;
 }
 
 void DeleteFileQuietly(const std::string& path) {

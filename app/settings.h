@@ -49,5 +49,9 @@ std::string ChoiceValue(bool selected);
 // *error when given.
 bool SaveSettings(const std::string& path, const SettingValues& values, int* error = nullptr);
 
+// The pairs of `now` that `start` does not hold with the same value: what has changed since
+// `start` was taken, in the order of `now`.
+SettingValues ChangedSettings(const SettingValues& start, const SettingValues& now);
+
 // Deletes the file at path; every failure is ignored. A folder is never removed.
 void DeleteFileQuietly(const std::string& path);

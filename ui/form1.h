@@ -3,12 +3,14 @@
 #include "file_locations.h"
 #include "play_timer.h"
 #include "save_notice.h"
+#include "settings.h"
 #include "sounds.h"
 
 #include <QMainWindow>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -390,6 +392,8 @@ private:
     // Settings (form1_settings.cpp).
     // False when the file holds no settings to restore (the first run).
     bool RestoreSettings();
+    // Every key the exit save writes, with the value the controls give it, in that order.
+    SettingValues SettingsImage() const;
     void SaveSettingsFile();
 
     FileLocations locations_;
@@ -398,6 +402,10 @@ private:
     SaveFailureNotice saveFailures_{dialogs_};
     UiSounds sounds_;
     int loopColour_ = kLoopOffColour;
+    // The settings as the window started, when it started without restoring a file that
+    // holds settings: the exit save then writes only what changed since, so that the file
+    // keeps every value the user did not change.
+    std::optional<SettingValues> unrestoredStart_;
     // Above 0 while the window itself changes boxes (a video mode unticking its boxes):
     // those changes make no click sound.
     int quietChanges_ = 0;

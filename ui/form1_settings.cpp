@@ -67,17 +67,21 @@ bool Form1::RestoreSettings() {
     auto read = [&](const char* key) { return settings.Value(section, key).value_or(""); };
 
     // 5: both guards; the two lists are loaded exactly once either way.
-    Label2 = read("1");
-    if (Label2.empty()) {
+    auto skip = [&] {
         LoadListFile(ListFile::kPlaylist);
         LoadListFile(ListFile::kRomList);
+        if (!settings.Keys(section).empty()) {
+            unrestoredStart_ = SettingsImage();
+        }
         return false;
+    };
+    Label2 = read("1");
+    if (Label2.empty()) {
+        return skip();
     }
     Label5 = read("SPC1");
     if (Label5.empty()) {
-        LoadListFile(ListFile::kPlaylist);
-        LoadListFile(ListFile::kRomList);
-        return false;
+        return skip();
     }
 
     // 6
@@ -179,7 +183,7 @@ bool Form1::RestoreSettings() {
     return true;
 }
 
-void Form1::SaveSettingsFile() {
+SettingValues Form1::SettingsImage() const {
     SettingValues values;
     auto put = [&values](const char* key, std::string value) {
         values.emplace_back(key, std::move(value));
@@ -242,6 +246,14 @@ void Form1::SaveSettingsFile() {
         put("RomDisplay", "1");
     }
     tick(kSongLengthsKey.data(), Check27);
+    return values;
+}
+
+void Form1::SaveSettingsFile() {
+    SettingValues values = SettingsImage();
+    if (unrestoredStart_) {
+        values = ChangedSettings(*unrestoredStart_, values);
+    }
     int error = 0;
     SaveSettings(locations_.settingsPath, values, &error);
     saveFailures_.Report(locations_.settingsPath, error);

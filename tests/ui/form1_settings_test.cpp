@@ -271,6 +271,64 @@ private slots:
         QCOMPARE(Snapshot(fixture.Open()), FirstRunSnapshot());
     }
 
+    // A file without the first guard's key is not restored, but it keeps every value that
+    // the session did not change, byte for byte; what did change is written, and nothing else.
+    void skippedFileKeepsWhatWasNotChanged_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("before");  // "" for no change
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("nothing changed") << QString() << QByteArray() << QByteArray();
+        QTest::newRow("a box the file holds")
+            << QStringLiteral("Check6") << QByteArray("\r\n6=0\r\n") << QByteArray("\r\n6=1\r\n");
+        QTest::newRow("a box the file lacks")
+            << QStringLiteral("Check27") << QByteArray("loop = 255\r\n")
+            << QByteArray("loop = 255\r\nSPC6=1\r\n");
+    }
+
+    void skippedFileKeepsWhatWasNotChanged() {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const std::string file =
+            "; written by hand\r\n"
+            "[General]\r\n"
+            "ZsnesDir = /usr/games/zsnes\r\n"
+            "SPCPlayDir=/opt/spc play/spcplay\r\n"
+            "SPC1=1\r\n"
+            "6=0\r\n"
+            "Res=4 = 640x480x256(VESA2)\r\n"
+            "Slider2=99\r\n"
+            "Realnames=no\r\n"
+            "picfold=/home/user/pictures\r\n"
+            "loop = 255\r\n"
+            "\r\n"
+            "[Other]\r\n"
+            "key=value\r\n";
+        Form1Fixture fixture;
+        fixture.WriteSettings(file);
+        Form1& form = fixture.Open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Text3->text(), QStringLiteral("zSNES dir"));  // not restored
+        if (!change.isEmpty()) {
+            OptionCheckBox* box = fixture.Find<OptionCheckBox>(change.toLatin1().constData());
+            QVERIFY(box != nullptr);
+            box->click();
+        }
+        form.close();
+        std::string expected = file;
+        if (!before.isEmpty()) {
+            const std::size_t at = expected.find(before.toStdString());
+            QVERIFY(at != std::string::npos);
+            expected.replace(at, static_cast<std::size_t>(before.size()), after.toStdString());
+        }
+        QCOMPARE(fixture.SettingsText(), expected);
+
+        // The next start skips it again, and a close without a change keeps it as it is.
+        fixture.Open().close();
+        QCOMPARE(fixture.SettingsText(), expected);
+    }
+
     void restoringManyTicksIsSilent() {
         Form1Fixture fixture;
         std::map<std::string, std::string> changes;

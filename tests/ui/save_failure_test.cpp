@@ -91,9 +91,10 @@ private slots:
             // Once saves go through again, a later failure is told again.
             fixture.dialogs.messages.clear();
             Form1& form = fixture.Open();
+            form.Check6->click();  // the file is not restored: only a change is written
             form.close();
             QVERIFY(fixture.dialogs.messages.empty());
-            QCOMPARE(ReadIniValue(settings, "General", "Slider1", "none"), std::string("0"));
+            QCOMPARE(ReadIniValue(settings, "General", "6", "none"), std::string("1"));
             FailingSaves failing({settings}, fault.step, fault.error);
             fixture.Open().close();
             QCOMPARE(fixture.dialogs.Texts(), Strings{Told(settings, fault.reason)});
