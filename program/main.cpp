@@ -9,6 +9,7 @@
 #include "quit_signals.h"
 #include "twips.h"
 #include "user_folders.h"
+#include "window_class.h"
 #include "zip_handover.h"
 
 #include <QApplication>
@@ -99,6 +100,9 @@ int main(int argc, char* argv[]) {
     QObject::connect(&form, &Form1::Unloaded, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&quitSignals, &QuitSignals::QuitRequested, &form, &Form1::CloseOnRequest);
+    // Message boxes that have no window to sit on show the window's icon too.
+    QApplication::setWindowIcon(form.windowIcon());
+    SetX11WindowClass(form, kDesktopId);
     form.show();
     return QApplication::exec();
 }

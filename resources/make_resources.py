@@ -278,32 +278,6 @@ def decoration(size=48):
     return rows
 
 
-def icon(size=32):
-    """The program icon: a joypad on a blue tile."""
-    rows = [[4] * size for _ in range(size)]
-    for y in range(size):
-        for x in range(size):
-            if x in (0, size - 1) or y in (0, size - 1):
-                rows[y][x] = 0
-    pad_top, pad_bottom = 10, 22
-    for y in range(pad_top, pad_bottom):
-        for x in range(4, size - 4):
-            rows[y][x] = 7
-    for y in range(pad_top, pad_bottom):  # round ends
-        for x in (4, size - 5):
-            if y in (pad_top, pad_bottom - 1):
-                rows[y][x] = 4
-    for y in range(13, 20):  # cross
-        rows[y][10] = 0
-    for x in range(7, 14):
-        rows[16][x] = 0
-    for cx, cy, colour in ((21, 14, 9), (25, 17, 10), (21, 19, 12), (17, 17, 11)):
-        for y in range(cy - 1, cy + 1):
-            for x in range(cx - 1, cx + 1):
-                rows[y][x] = colour
-    return rows
-
-
 # ---------------------------------------------------------------- desktop icon
 
 APP_ID = "io.github.quorvane.Quorvane"
@@ -406,7 +380,6 @@ def main():
     write("pictures/timer.bmp", bmp_file(word_button("Timer")))
     write("pictures/stop.bmp", bmp_file(word_button("Stop")))
     write("pictures/emblem.bmp", bmp_file(decoration()))
-    write("pictures/quorvane.bmp", bmp_file(icon()))
     for size in ICON_SIZES:
         write("icons/%d/%s.png" % (size, APP_ID), png_file(desktop_icon(size)))
 

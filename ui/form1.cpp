@@ -128,7 +128,7 @@ Form1::Form1(const FileLocations& locations, UserDialogs& dialogs, QWidget* pare
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(kFullTitle);
-    setWindowIcon(QIcon(ResourcePicture(QStringLiteral(":/pictures/quorvane.bmp"))));
+    setWindowIcon(ProgramIcon());
     CreateWidgets();
     ConnectWidgets();
     FormLoad();

@@ -65,3 +65,12 @@ QPixmap ResourcePicture(const QString& resource) {
     }
     return QPixmap::fromImage(picture);
 }
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {48, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/%1/io.github.quorvane.Quorvane.png").arg(size),
+                     QSize(size, size));
+    }
+    return icon;
+}

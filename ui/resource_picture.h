@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -16,3 +17,7 @@ QImage DecodeIndexedBitmap(const QByteArray& bytes);
 // A picture of the resources (":/pictures/..."); one that the decoder above does not take
 // goes through Qt's readers, so nothing but the speed depends on it.
 QPixmap ResourcePicture(const QString& resource);
+
+// The program's icon, the desktop entry's own at each size it is drawn at, so that the
+// window shows what the menu shows.
+QIcon ProgramIcon();

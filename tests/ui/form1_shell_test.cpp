@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,21 @@ private slots:
         QCOMPARE(form.SSTab1->tabText(1), QStringLiteral("SPC Play Front"));
         QCOMPARE(form.SSTab1->tabText(2), QStringLiteral("Extras"));
         QCOMPARE(form.SSTab1->currentIndex(), 0);
+    }
+
+    // The window shows the icon that the desktop entry installs, at each of its sizes.
+    void windowIconIsTheDesktopEntrysIcon() {
+        Form1Fixture fixture;
+        const QIcon icon = fixture.Open().windowIcon();
+        for (const int size : {48, 128, 256}) {
+            const QImage installed(
+                QStringLiteral(QUORVANE_ICON_DIR "/%1/io.github.quorvane.Quorvane.png").arg(size));
+            QVERIFY(!installed.isNull());
+            const QImage shown = icon.pixmap(QSize(size, size)).toImage();
+            QCOMPARE(shown.size(), QSize(size, size));
+            QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
     }
 
     void controlsOnTheirTabs_data() {

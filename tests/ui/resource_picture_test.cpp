@@ -16,7 +16,7 @@ namespace {
 const char* const kPictures[] = {
     ":/pictures/imOpen.bmp",       ":/pictures/imSave.bmp", ":/pictures/imPrint.bmp",
     ":/pictures/imprintsetup.bmp", ":/pictures/clear.bmp",  ":/pictures/timer.bmp",
-    ":/pictures/stop.bmp",         ":/pictures/emblem.bmp", ":/pictures/quorvane.bmp",
+    ":/pictures/stop.bmp",         ":/pictures/emblem.bmp",
 };
 
 QByteArray Bytes(const char* resource) {
