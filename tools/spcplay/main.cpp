@@ -7,8 +7,6 @@
 #include "spc_tags.h"
 #include "text_output.h"
 
-#include <QCoreApplication>
-
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -104,6 +102,5 @@ int main(int argc, char** argv) {
         return spcplay::kExitBadFile;
     }
 
-    QCoreApplication app(argc, argv);
     return spcplay::RunPlayback(options, *renderer, length);
 }

@@ -4,20 +4,13 @@
 #include "text_output.h"
 #include "wave_file.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QSocketNotifier>
-#include <QTimer>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
-#include <memory>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,9 +19,27 @@ namespace spcplay {
 
 namespace {
 
-constexpr int kPaceIntervalMs = 20;
+// How often a paced play wakes to render, feed the device and read keys.
+constexpr int kPaceIntervalMs = 10;
 constexpr std::size_t kFastChunkFrames = 16384;
-constexpr int kDeviceBufferMs = 250;
+// What the device is kept ahead by: enough to ride out a late wake, short enough that the
+// stop keys are heard at once (a stop also drops what is queued).
+constexpr int kDeviceQueueMs = 100;
+// At most the device's own block: short, so that the first one sounds at once, long enough
+// that a busy machine does not starve the sound server.
+constexpr int kDeviceBlockMs = 40;
+// A device that takes nothing for this long after the song was all queued has stopped.
+constexpr int kDrainGiveUpMs = 3000;
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+long long NsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+}
 
 void PrintLine(const std::string& line) {
     PrintOut(line + "\n");
@@ -39,10 +50,23 @@ std::string FormatText(const RenderFormat& f) {
            std::to_string(f.BitsPerSample()) + "-bit";
 }
 
+// A power of two of frames near kDeviceBlockMs at the rate, as the audio library asks.
+Uint16 DeviceBlockFrames(int rate) {
+    const int wanted = std::max(64, rate * kDeviceBlockMs / 1000);
+    int frames = 64;
+    while (frames * 2 <= wanted && frames < 4096) {
+        frames *= 2;
+    }
+    return static_cast<Uint16>(frames);
+}
+
 class Playback {
 public:
     Playback(const PlayerOptions& options, SoundRenderer& renderer)
         : options_(options), renderer_(renderer) {}
+    ~Playback() { CloseDevice(); }
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
 
     // Sets the output up; false with a status when it cannot be.
     bool Open(int& status) {
@@ -61,70 +85,132 @@ public:
         } else if (options_.output == OutputKind::Null) {
             where = "no device, in real time";
         } else {
-            if (!OpenDevice(status)) {
+            if (!OpenDevice(status, where)) {
                 return false;
             }
-            where = "the audio device \"" + device_.description().toStdString() + "\"";
         }
         PrintLine("Output: " + FormatText(format) + ", to " + where + ".");
         return true;
     }
 
     int Run() {
-        if (fcntl(STDIN_FILENO, F_GETFD) != -1) {
-            keys_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-            QObject::connect(keys_.get(), &QSocketNotifier::activated, [this] { ReadKeys(); });
+        keysOpen_ = fcntl(STDIN_FILENO, F_GETFD) != -1;
+        clock_ = Clock::now();
+        if (device_ != 0) {
+            // The first block goes out before anything else is done.
+            FeedDevice(BytesFor(kDeviceBlockMs * 2));
+            SDL_PauseAudioDevice(device_, 0);
         }
-        QTimer::singleShot(0, [this] { Start(); });
-        QCoreApplication::exec();
+        while (!finished_) {
+            const bool fast = writingWave_ && !options_.realtime;
+            WaitForKeys(fast ? 0 : kPaceIntervalMs);
+            if (finished_) {
+                break;
+            }
+            if (device_ != 0) {
+                FeedDevice(BytesFor(kDeviceQueueMs));
+                WatchDevice();
+            } else if (fast) {
+                RenderFast();
+            } else {
+                RenderPaced();
+            }
+        }
+        CloseDevice();
         return status_;
     }
 
 private:
-    bool OpenDevice(int& status) {
-        device_ = QMediaDevices::defaultAudioOutput();
-        if (device_.isNull()) {
-            PrintError(
-                "there is no audio output device (--wave FILE writes the sound to a WAVE file "
-                "instead)");
-            status = kExitNoDevice;
+    bool OpenDevice(int& status, std::string& where) {
+        // The player keeps its own handling of signals, and names itself to the sound server.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "spcplay");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "spcplay");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            NoDevice(SDL_GetError(), status);
             return false;
         }
+        audioStarted_ = true;
         const RenderFormat& f = renderer_.Format();
-        QAudioFormat format;
-        format.setSampleRate(f.sampleRate);
-        format.setChannelCount(f.Channels());
-        format.setSampleFormat(f.eightBit ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-        if (!device_.isFormatSupported(format)) {
-            PrintError("the audio device \"" + device_.description().toStdString() +
-                       "\" cannot play " + FormatText(f));
-            status = kExitNoDevice;
+        SDL_AudioSpec wanted{};
+        wanted.freq = f.sampleRate;
+        wanted.format = f.eightBit ? AUDIO_U8 : AUDIO_S16LSB;
+        wanted.channels = static_cast<Uint8>(f.Channels());
+        wanted.samples = DeviceBlockFrames(f.sampleRate);
+        wanted.callback = nullptr;  // fed from this thread's queue
+        SDL_AudioSpec obtained{};
+        // No changes allowed: the library converts to whatever the device plays.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (device_ == 0) {
+            NoDevice(SDL_GetError(), status);
+            CloseDevice();
             return false;
         }
-        sink_ = std::make_unique<QAudioSink>(device_, format);
-        sink_->setBufferSize(static_cast<qsizetype>(f.sampleRate) * f.BytesPerFrame() *
-                             kDeviceBufferMs / 1000);
+        blockMs_ = obtained.samples * 1000LL / std::max(1, obtained.freq);
+        char* name = nullptr;
+        SDL_AudioSpec ignored{};
+        if (SDL_GetDefaultAudioInfo(&name, &ignored, 0) == 0 && name != nullptr) {
+            where = "the audio device \"" + std::string(name) + "\"";
+        } else {
+            where = std::string("the default audio device of ") + SDL_GetCurrentAudioDriver();
+        }
+        SDL_free(name);
         return true;
     }
 
-    void Start() {
-        if (sink_) {
-            QObject::connect(sink_.get(), &QAudioSink::stateChanged,
-                             [this](QAudio::State state) { DeviceStateChanged(state); });
-            device_io_ = sink_->start();
-            if (device_io_ == nullptr || sink_->error() != QAudio::NoError) {
-                Fail("the audio device cannot be opened", kExitNoDevice);
-                return;
+    void NoDevice(const char* reason, int& status) {
+        PrintError(std::string("there is no audio output device (") + reason +
+                   "; --wave FILE writes the sound to a WAVE file instead)");
+        status = kExitNoDevice;
+    }
+
+    void CloseDevice() {
+        if (device_ != 0) {
+            SDL_CloseAudioDevice(device_);  // joins the library's audio thread
+            device_ = 0;
+        }
+        if (audioStarted_) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            SDL_Quit();
+            audioStarted_ = false;
+        }
+    }
+
+    Uint32 BytesFor(int ms) const {
+        const RenderFormat& f = renderer_.Format();
+        return static_cast<Uint32>(static_cast<long long>(f.sampleRate) * ms / 1000 *
+                                   f.BytesPerFrame());
+    }
+
+    // Waits up to timeoutMs for the stop keys; the end of input leaves the play going.
+    void WaitForKeys(int timeoutMs) {
+        if (!keysOpen_) {
+            if (timeoutMs > 0) {
+                ::poll(nullptr, 0, timeoutMs);
             }
-            QObject::connect(&timer_, &QTimer::timeout, [this] { FeedDevice(); });
-            timer_.start(kPaceIntervalMs);
-        } else if (writingWave_ && !options_.realtime) {
-            QObject::connect(&timer_, &QTimer::timeout, [this] { RenderFast(); });
-            timer_.start(0);
-        } else {
-            clock_.start();
-            QObject::connect(&timer_, &QTimer::timeout, [this] { RenderPaced(); });
-            timer_.start(kPaceIntervalMs);
+            return;
+        }
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&input, 1, timeoutMs);
+        if (ready <= 0) {
+            return;
+        }
+        if ((input.revents & POLLNVAL) != 0) {
+            keysOpen_ = false;
+            return;
+        }
+        char data[256];
+        const ssize_t n = ::read(STDIN_FILENO, data, sizeof data);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            return;
+        }
+        if (n <= 0) {
+            keysOpen_ = false;  // end of input: play on to the end of the song
+            return;
+        }
+        const KeyAction action = scanner_.Feed(data, static_cast<std::size_t>(n));
+        if (action != KeyAction::None) {
+            End(action);
         }
     }
 
@@ -142,7 +228,7 @@ private:
     void RenderPaced() {
         const long long rate = renderer_.Format().sampleRate;
         const long long due =
-            std::min(renderer_.TotalFrames(), clock_.nsecsElapsed() * rate / 1000000000);
+            std::min(renderer_.TotalFrames(), NsSince(clock_) * rate / 1000000000);
         long long missing = due - renderer_.RenderedFrames();
         while (missing > 0) {
             const std::size_t chunk =
@@ -177,73 +263,64 @@ private:
         return true;
     }
 
-    // Keeps the device's buffer full; once the song is all written, waits for it to be played.
-    void FeedDevice() {
+    // Keeps `ahead` bytes queued for the device while the song lasts.
+    void FeedDevice(Uint32 ahead) {
         const int frameBytes = renderer_.Format().BytesPerFrame();
-        if (!renderer_.AtEnd()) {
-            const qsizetype frames = sink_->bytesFree() / frameBytes;
-            if (frames > 0) {
-                buffer_.resize(static_cast<std::size_t>(frames * frameBytes));
-                const std::size_t rendered =
-                    renderer_.Render(buffer_.data(), static_cast<std::size_t>(frames));
-                if (!renderer_.Failed().empty()) {
-                    Fail(renderer_.Failed(), kExitBadFile);
-                    return;
-                }
-                device_io_->write(reinterpret_cast<const char*>(buffer_.data()),
-                                  static_cast<qint64>(rendered) * frameBytes);
-            }
+        const Uint32 queued = SDL_GetQueuedAudioSize(device_);
+        if (renderer_.AtEnd() || queued >= ahead) {
             return;
         }
-        if (!drainClock_.isValid()) {
-            drainClock_.start();
+        const std::size_t frames = (ahead - queued) / static_cast<Uint32>(frameBytes);
+        buffer_.resize(frames * static_cast<std::size_t>(frameBytes));
+        const std::size_t rendered = renderer_.Render(buffer_.data(), frames);
+        if (!renderer_.Failed().empty()) {
+            Fail(renderer_.Failed(), kExitBadFile);
+            return;
         }
-        // Devices differ in how they report the end of the sound: any sign, or time, ends it.
-        const long long totalUs = renderer_.TotalFrames() * 1000000 / renderer_.Format().sampleRate;
-        const long long bufferMs =
-            sink_->bufferSize() * 1000 / (renderer_.Format().sampleRate * frameBytes);
-        if (sink_->state() == QAudio::IdleState || sink_->processedUSecs() >= totalUs ||
-            drainClock_.elapsed() > 2 * bufferMs + 2000) {
-            End(KeyAction::None);
+        if (rendered > 0 &&
+            SDL_QueueAudio(device_, buffer_.data(),
+                           static_cast<Uint32>(rendered * static_cast<std::size_t>(frameBytes))) !=
+                0) {
+            Fail(std::string("the audio device stopped playing: ") + SDL_GetError(),
+                 kExitBadFile);
         }
     }
 
-    void DeviceStateChanged(QAudio::State state) {
+    // Ends the play once the device has played the last sample, or fails when it is lost.
+    void WatchDevice() {
         if (finished_) {
             return;
         }
-        if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError &&
-            sink_->error() != QAudio::UnderrunError) {
+        if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) {
             Fail("the audio device stopped playing", kExitBadFile);
-        } else if (state == QAudio::IdleState && renderer_.AtEnd()) {
-            End(KeyAction::None);  // the buffer has run dry after the last sample
-        }
-    }
-
-    void ReadKeys() {
-        char data[256];
-        const ssize_t n = ::read(STDIN_FILENO, data, sizeof data);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             return;
         }
-        if (n <= 0) {
-            // End of input: play on to the end of the song.
-            keys_->setEnabled(false);
+        if (!renderer_.AtEnd()) {
             return;
         }
-        const KeyAction action = scanner_.Feed(data, static_cast<std::size_t>(n));
-        if (action != KeyAction::None) {
-            End(action);
+        const Uint32 queued = SDL_GetQueuedAudioSize(device_);
+        if (queued != lastQueued_) {
+            lastQueued_ = queued;
+            lastQueueChange_ = Clock::now();
+        }
+        // The library's block still sounds after the queue is empty, and the sound cannot end
+        // before its length has passed since the start.
+        const long long songMs =
+            renderer_.TotalFrames() * 1000 / renderer_.Format().sampleRate + blockMs_;
+        if ((queued == 0 && MsSince(clock_) >= songMs) ||
+            MsSince(lastQueueChange_) > kDrainGiveUpMs) {
+            End(KeyAction::None);
         }
     }
 
     long long PlayedMs() const {
         const long long rate = renderer_.Format().sampleRate;
-        const long long renderedMs = (renderer_.RenderedFrames() * 1000 + rate / 2) / rate;
-        if (sink_) {
-            return std::min<long long>(sink_->processedUSecs() / 1000, renderedMs);
+        long long frames = renderer_.RenderedFrames();
+        if (device_ != 0) {
+            frames -= SDL_GetQueuedAudioSize(device_) / renderer_.Format().BytesPerFrame();
+            frames = std::clamp(frames, 0LL, MsSince(clock_) * rate / 1000);
         }
-        return renderedMs;
+        return (frames * 1000 + rate / 2) / rate;
     }
 
     void End(KeyAction how) {
@@ -288,35 +365,32 @@ private:
         Quit(status);
     }
 
+    // A stop is heard at once: what is still queued is dropped.
     void StopAll() {
         finished_ = true;
-        timer_.stop();
-        if (keys_) {
-            keys_->setEnabled(false);
-        }
-        if (sink_) {
-            sink_->stop();
+        if (device_ != 0) {
+            SDL_PauseAudioDevice(device_, 1);
+            SDL_ClearQueuedAudio(device_);
         }
     }
 
     void Quit(int status) {
         finished_ = true;
         status_ = status;
-        QCoreApplication::exit(status);
     }
 
     const PlayerOptions& options_;
     SoundRenderer& renderer_;
     WaveFile wave_;
     bool writingWave_ = false;
-    QAudioDevice device_;
-    std::unique_ptr<QAudioSink> sink_;
-    QIODevice* device_io_ = nullptr;  // owned by the sink
-    std::unique_ptr<QSocketNotifier> keys_;
+    bool audioStarted_ = false;
+    SDL_AudioDeviceID device_ = 0;
+    long long blockMs_ = 0;
+    Uint32 lastQueued_ = 0;
+    Clock::time_point lastQueueChange_ = Clock::now();
+    bool keysOpen_ = false;
     StopKeyScanner scanner_;
-    QTimer timer_;
-    QElapsedTimer clock_;
-    QElapsedTimer drainClock_;
+    Clock::time_point clock_ = Clock::now();
     std::vector<unsigned char> buffer_;
     bool finished_ = false;
     int status_ = kExitOk;

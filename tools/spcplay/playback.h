@@ -11,8 +11,8 @@ inline constexpr int kExitBadFile = 1;
 inline constexpr int kExitBadCommandLine = 2;
 inline constexpr int kExitNoDevice = 3;
 
-// Runs the event loop of the existing QCoreApplication until the song ends or is stopped, and
-// returns the exit status. Reports on standard output; failures go to standard error.
+// Plays until the song ends or is stopped, then closes the output, and returns the exit
+// status. Reports on standard output; failures go to standard error.
 int RunPlayback(const PlayerOptions& options, SoundRenderer& renderer, const PlayLength& length);
 
 }  // namespace spcplay
