@@ -3,8 +3,8 @@
 #include <QString>
 
 // One click sound of the audio back-end. The back-end lives in a module of its own
-// (libquorvane_sounds.so) that the program loads when it first plays a sound, so Qt
-// Multimedia and the audio libraries under it cost the program's start nothing.
+// (libquorvane_sounds.so) that the program loads when it first plays a sound, so the audio
+// library and the sound server's client libraries under it cost the program's start nothing.
 class ClickSound {
 public:
     virtual ~ClickSound() = default;

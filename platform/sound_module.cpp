@@ -1,24 +1,20 @@
 // The audio back-end of the click sounds, loaded by the program on first use.
 //
-// The sound is decoded here and pushed to an audio sink from memory: Qt's sound effect
-// class loads its samples in a thread of its own, and a program that ends while that
-// thread still loads can crash on the way out.
-//
-// The sink is opened once and stays open: stopping and starting it for every click lost
-// most clicks that came fast (the new stream had not begun when the next click closed it).
+// Each sound keeps one stream to the sound server open from its first click on, so a click
+// starts at once and fast clicks are not lost in opening and closing streams. The stream is
+// paused while it has nothing to play, so an idle program sends the server nothing.
 
 #include "click_feeder.h"
 #include "click_sound.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QByteArray>
 #include <QFile>
-#include <QMediaDevices>
 #include <QTimer>
 
+#include <SDL.h>
+
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -26,10 +22,18 @@ namespace {
 
 constexpr qint64 kLargestSound = 4 * 1024 * 1024;
 // Every click is heard for at least this long, however fast the next one comes.
-constexpr qint64 kAttackMicroseconds = 30'000;
-// Short, so that a new click cuts the one before at once rather than after it.
-constexpr qint64 kSinkBufferMicroseconds = 40'000;
-constexpr int kFeedMilliseconds = 10;
+constexpr int kAttackMilliseconds = 30;
+// About the library's block: short, so that a new click cuts the one before at once.
+constexpr int kBlockMilliseconds = 20;
+// How often an idle stream is looked at, to pause it once its click is over.
+constexpr int kIdleCheckMilliseconds = 100;
+
+struct WaveFormat {
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    int FrameBytes() const { return channels * bits / 8; }
+};
 
 std::uint32_t Little32(const QByteArray& bytes, qsizetype at) {
     std::uint32_t value = 0;
@@ -45,7 +49,7 @@ std::uint16_t Little16(const QByteArray& bytes, qsizetype at) {
 }
 
 // A PCM WAVE file's format and samples; false when the file is anything else.
-bool ReadWave(const QString& source, QAudioFormat& format, QByteArray& samples) {
+bool ReadWave(const QString& source, WaveFormat& format, QByteArray& samples) {
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestSound) {
         return false;
@@ -63,91 +67,154 @@ bool ReadWave(const QString& source, QAudioFormat& format, QByteArray& samples) 
             return false;
         }
         if (id == "fmt " && size >= 16) {
-            const int bits = Little16(bytes, body + 14);
-            if (Little16(bytes, body) != 1 || (bits != 8 && bits != 16)) {
+            format.bits = Little16(bytes, body + 14);
+            format.channels = Little16(bytes, body + 2);
+            format.rate = static_cast<int>(Little32(bytes, body + 4));
+            if (Little16(bytes, body) != 1 || (format.bits != 8 && format.bits != 16) ||
+                format.channels < 1 || format.channels > 8 || format.rate <= 0) {
                 return false;
             }
-            format.setChannelCount(Little16(bytes, body + 2));
-            format.setSampleRate(static_cast<int>(Little32(bytes, body + 4)));
-            format.setSampleFormat(bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
             haveFormat = true;
         } else if (id == "data" && haveFormat) {
             samples = bytes.mid(body, size);
-            return format.isValid() && !samples.isEmpty();
+            return !samples.isEmpty();
         }
         at = body + size + (size & 1);
     }
     return false;
 }
 
-class SinkSound final : public ClickSound {
+// The library's audio, started once for all sounds; false when there is none.
+bool StartAudio() {
+    static const bool started = [] {
+        // The program handles its own signals; the server shows the program's name.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Quorvane");
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }();
+    return started;
+}
+
+class StreamSound final : public ClickSound {
 public:
-    explicit SinkSound(const QString& source) {
-        QAudioFormat format;
+    explicit StreamSound(const QString& source) {
+        WaveFormat format;
         if (!ReadWave(source, format, samples_)) {
             return;
         }
+        const std::size_t frame = static_cast<std::size_t>(format.FrameBytes());
         feeder_.emplace(std::string_view(samples_.constData(), samples_.size()),
-                        format.bytesForDuration(kAttackMicroseconds), format.bytesPerFrame());
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull() || !device.isFormatSupported(format)) {
+                        static_cast<std::size_t>(format.rate) * kAttackMilliseconds / 1000 * frame,
+                        frame);
+        if (!StartAudio()) {
             return;
         }
-        sink_ = std::make_unique<QAudioSink>(device, format);
-        sink_->setBufferSize(format.bytesForDuration(kSinkBufferMicroseconds));
-        output_ = sink_->start();
-        if (output_ == nullptr || sink_->error() != QAudio::NoError) {
-            sink_.reset();
-            output_ = nullptr;
-            return;
+        SDL_AudioSpec wanted{};
+        wanted.freq = format.rate;
+        wanted.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+        wanted.channels = static_cast<Uint8>(format.channels);
+        wanted.samples = 64;
+        while (wanted.samples * 2 <= format.rate * kBlockMilliseconds / 1000) {
+            wanted.samples = static_cast<Uint16>(wanted.samples * 2);
         }
-        feedTimer_.setInterval(kFeedMilliseconds);
-        QObject::connect(&feedTimer_, &QTimer::timeout, [this] { Feed(); });
+        wanted.callback = [](void* self, Uint8* stream, int length) {
+            static_cast<StreamSound*>(self)->Fill(stream, length);
+        };
+        wanted.userdata = this;
+        SDL_AudioSpec obtained{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        silence_ = obtained.silence;
+        idleTimer_.setInterval(kIdleCheckMilliseconds);
+        QObject::connect(&idleTimer_, &QTimer::timeout, [this] { PauseWhenDone(); });
     }
-    ~SinkSound() override {
-        feedTimer_.stop();
-        if (sink_) {
-            sink_->stop();
+    ~StreamSound() override {
+        idleTimer_.stop();
+        if (device_ != 0) {
+            SDL_CloseAudioDevice(device_);  // joins the library's thread for this stream
         }
     }
-    bool IsPlaying() const override { return feeder_ && feeder_->Pending(); }
+    bool IsPlaying() const override {
+        Locked lock(device_);
+        return feeder_ && feeder_->Pending();
+    }
     void Play() override {
-        if (!output_) {
+        if (device_ == 0) {
             return;
         }
-        feeder_->Start();
-        Feed();
+        {
+            Locked lock(device_);
+            feeder_->Start();
+        }
+        SDL_PauseAudioDevice(device_, 0);
+        idleChecks_ = 0;
+        idleTimer_.start();
     }
     void Stop() override {
-        if (output_) {
+        if (device_ != 0) {
+            Locked lock(device_);
             feeder_->Stop();
         }
     }
-    int ClicksWritten() const override { return feeder_ ? feeder_->ClicksWritten() : 0; }
+    int ClicksWritten() const override {
+        Locked lock(device_);
+        return feeder_ ? feeder_->ClicksWritten() : 0;
+    }
 
 private:
-    void Feed() {
-        const qsizetype room = sink_->bytesFree();
-        feeder_->Feed(room > 0 ? static_cast<std::size_t>(room) : 0,
-                      [this](const char* data, std::size_t length) {
-                          return output_->write(data, static_cast<qint64>(length));
+    // The library's lock of one stream: its thread fills the stream under it.
+    class Locked {
+    public:
+        explicit Locked(SDL_AudioDeviceID device) : device_(device) {
+            if (device_ != 0) {
+                SDL_LockAudioDevice(device_);
+            }
+        }
+        ~Locked() {
+            if (device_ != 0) {
+                SDL_UnlockAudioDevice(device_);
+            }
+        }
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+
+    private:
+        SDL_AudioDeviceID device_;
+    };
+
+    // On the library's audio thread, with the stream locked.
+    void Fill(Uint8* stream, int length) {
+        std::memset(stream, silence_, static_cast<std::size_t>(length));
+        std::size_t at = 0;
+        feeder_->Feed(static_cast<std::size_t>(length),
+                      [&](const char* data, std::size_t size) {
+                          std::memcpy(stream + at, data, size);
+                          at += size;
+                          return static_cast<long>(size);
                       });
-        if (!feeder_->Pending()) {
-            feedTimer_.stop();
-        } else if (!feedTimer_.isActive()) {
-            feedTimer_.start();
+    }
+
+    // Paused only a while after the click's last sample went out, so that its end, still
+    // on its way through the server, is heard.
+    void PauseWhenDone() {
+        if (IsPlaying()) {
+            idleChecks_ = 0;
+        } else if (++idleChecks_ >= 2) {
+            SDL_PauseAudioDevice(device_, 1);
+            idleTimer_.stop();
+            idleChecks_ = 0;
         }
     }
 
     QByteArray samples_;
     std::optional<ClickFeeder> feeder_;
-    std::unique_ptr<QAudioSink> sink_;
-    QIODevice* output_ = nullptr;  // the sink's, while it is open
-    QTimer feedTimer_;
+    SDL_AudioDeviceID device_ = 0;
+    Uint8 silence_ = 0;
+    QTimer idleTimer_;
+    int idleChecks_ = 0;
 };
 
 }  // namespace
 
 extern "C" Q_DECL_EXPORT ClickSound* QuorvaneMakeClickSound(const QString& source) {
-    return new SinkSound(source);
+    return new StreamSound(source);
 }

@@ -42,9 +42,9 @@ TEST(UiSounds, AudioLibrariesLoadWithTheFirstSoundOnly) {
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
 
-    EXPECT_FALSE(Loaded("libQt6Multimedia"));
+    EXPECT_FALSE(Loaded("libSDL2"));
     UiSounds sounds(QStringLiteral("/nonexistent/tab.wav"), QStringLiteral("/nonexistent/opt.wav"));
-    EXPECT_FALSE(Loaded("libQt6Multimedia"));
+    EXPECT_FALSE(Loaded("libSDL2"));
     EXPECT_FALSE(Loaded("libquorvane_sounds"));
 
     // A missing sound file plays nothing, silently; every request still counts.
@@ -52,7 +52,7 @@ TEST(UiSounds, AudioLibrariesLoadWithTheFirstSoundOnly) {
     sounds.Play(UiSounds::Sound::OptionChange);
     sounds.Play(UiSounds::Sound::OptionChange);
     EXPECT_TRUE(Loaded("libquorvane_sounds"));
-    EXPECT_TRUE(Loaded("libQt6Multimedia"));
+    EXPECT_TRUE(Loaded("libSDL2"));
     EXPECT_EQ(sounds.Requests(UiSounds::Sound::TabChange), 1);
     EXPECT_EQ(sounds.Requests(UiSounds::Sound::OptionChange), 2);
 }
@@ -97,7 +97,7 @@ TEST(UiSounds, PipeNamedAsTheModuleGivesSilence) {
     TempFolder folder;
     ASSERT_EQ(mkfifo((folder / "libquorvane_sounds.so").c_str(), 0600), 0);
     PlayWithModuleAt(folder / "libquorvane_sounds.so");
-    EXPECT_FALSE(Loaded("libQt6Multimedia"));
+    EXPECT_FALSE(Loaded("libSDL2"));
 }
 
 namespace {

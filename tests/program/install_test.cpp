@@ -532,8 +532,12 @@ TEST(DebianPackage, HoldsTheProgramAndNamesItsLibraries) {
     const ProgramRun depends = RunProgram({"dpkg-deb", "-f", package, "Depends"}, environment);
     ASSERT_EQ(depends.status, 0) << depends.output;
     for (const char* library :
-         {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6multimedia6", "libzip", "libgme"}) {
+         {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libsdl2-2.0-0", "libzip", "libgme"}) {
         EXPECT_TRUE(Contains(depends.output, library)) << library << " in " << depends.output;
+    }
+    // The sounds need no media framework: no codec libraries, no media pipeline.
+    for (const char* heavy : {"multimedia", "libav", "libswresample", "libswscale", "gstreamer"}) {
+        EXPECT_FALSE(Contains(depends.output, heavy)) << heavy << " in " << depends.output;
     }
 
     const ProgramRun contents = RunProgram({"dpkg-deb", "-c", package}, environment);
@@ -551,6 +555,15 @@ TEST(DebianPackage, HoldsTheProgramAndNamesItsLibraries) {
     }
     EXPECT_FALSE(Contains(contents.output, "./usr/bin/pkunzip"));
     EXPECT_FALSE(Contains(contents.output, "./usr/bin/spcplay"));
+
+    // The packaged player starts without any Qt library.
+    const ProgramRun unpack = RunProgram({"dpkg-deb", "-x", package, out / "root"}, environment);
+    ASSERT_EQ(unpack.status, 0) << unpack.output;
+    const ProgramRun libraries =
+        RunProgram({"ldd", out / "root/usr/libexec/quorvane/spcplay"}, environment);
+    ASSERT_EQ(libraries.status, 0) << libraries.output;
+    EXPECT_TRUE(Contains(libraries.output, "libSDL2")) << libraries.output;
+    EXPECT_FALSE(Contains(libraries.output, "libQt")) << libraries.output;
 }
 
 }  // namespace
