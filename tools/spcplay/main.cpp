@@ -6,6 +6,7 @@
 #include "sound_renderer.h"
 #include "spc_tags.h"
 #include "text_output.h"
+#include "wave_file.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -61,6 +62,9 @@ std::string TagLines(const spctags::SpcTags& tags) {
 int main(int argc, char** argv) {
     // A reader that goes away must not kill the player mid-song.
     std::signal(SIGPIPE, SIG_IGN);
+    // Past a file-size limit a write fails and the WAVE file is dropped, instead of the
+    // player being ended half-way with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::puts("spcplay " QUORVANE_VERSION);
@@ -81,6 +85,14 @@ int main(int argc, char** argv) {
     if (!spcplay::ApplyAudioEnvironment(std::getenv("SPCPLAY_AUDIO"), options, error)) {
         spcplay::PrintError(error);
         return spcplay::kExitBadCommandLine;
+    }
+
+    if (options.output == spcplay::OutputKind::Wave) {
+        const std::string problem = spcplay::WaveOverSoundFile(options.soundFile, options.waveFile);
+        if (!problem.empty()) {
+            spcplay::PrintError(problem);
+            return spcplay::kExitBadCommandLine;
+        }
     }
 
     const spcplay::LoadedFile file = spcplay::LoadSoundFile(options.soundFile);

@@ -357,8 +357,7 @@ private:
         }
         StopAll();
         if (writingWave_) {
-            std::string ignored;
-            wave_.Finish(ignored);  // keep what was written readable
+            wave_.Discard();  // a WAVE file of that name stays as it was
             writingWave_ = false;
         }
         PrintError(message);

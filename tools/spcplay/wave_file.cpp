@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,43 +48,85 @@ std::string WaveHeader(const RenderFormat& format, std::uint32_t dataBytes) {
     return h;
 }
 
-WaveFile::~WaveFile() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
+std::string WaveOverSoundFile(const std::string& soundPath, const std::string& wavePath) {
+    struct stat sound {};
+    struct stat wave {};
+    if (::stat(soundPath.c_str(), &sound) != 0 || ::stat(wavePath.c_str(), &wave) != 0 ||
+        sound.st_dev != wave.st_dev || sound.st_ino != wave.st_ino) {
+        return {};
     }
+    return "will not write the WAVE file \"" + wavePath + "\" over the sound file \"" +
+           soundPath + "\" (it is the same file): name another WAVE file";
+}
+
+WaveFile::~WaveFile() {
+    Discard();
 }
 
 bool WaveFile::Open(const std::string& path, const RenderFormat& format, std::string& error) {
     path_ = path;
     format_ = format;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    dataBytes_ = 0;
+    target_ = path;
+    auto refuse = [&](const std::string& why) {
+        error = "cannot write the WAVE file \"" + path + "\": " + why;
+        return false;
+    };
+    mode_t mode = 0;
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0) {
+        if (S_ISLNK(old.st_mode)) {
+            if (char* real = ::realpath(path.c_str(), nullptr)) {
+                target_ = real;
+                std::free(real);
+            }
+        }
+        if (::stat(target_.c_str(), &old) == 0) {
+            if (!S_ISREG(old.st_mode)) {
+                return refuse("it is not a regular file");
+            }
+            mode = old.st_mode & 07777;  // a file that is replaced keeps its permissions
+        }
+    }
+    if (mode == 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0644 & ~mask;
+    }
+    const std::size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    temporary_ = folder + "." + name.substr(0, 200) + ".spcplay-XXXXXX";
+    const int fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = Failure("cannot write the WAVE file", path);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        error = "cannot write the WAVE file \"" + path + "\": it is not a regular file";
-        return false;
-    }
-    if (::ftruncate(fd, 0) != 0) {
-        error = Failure("cannot write the WAVE file", path);
-        ::close(fd);
-        return false;
+        temporary_.clear();
+        return refuse(std::strerror(errno));
     }
     file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
-        error = Failure("cannot write the WAVE file", path);
         ::close(fd);
-        return false;
+        Discard();
+        return refuse(std::strerror(errno));
     }
     const std::string header = WaveHeader(format, 0);
-    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
-        error = Failure("cannot write the WAVE file", path);
-        return false;
+    if (::fchmod(fd, mode) != 0 ||
+        std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
+        const std::string why = std::strerror(errno);
+        Discard();
+        return refuse(why);
     }
     return true;
+}
+
+void WaveFile::Discard() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
 }
 
 bool WaveFile::Write(const unsigned char* data, std::size_t size, std::string& error) {
@@ -99,13 +142,18 @@ bool WaveFile::Finish(std::string& error) {
     const auto dataBytes = static_cast<std::uint32_t>(std::min(dataBytes_, kLargestData));
     const std::string header = WaveHeader(format_, dataBytes);
     bool ok = std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0 &&
-              std::fwrite(header.data(), 1, header.size(), file_) == header.size();
+              std::fwrite(header.data(), 1, header.size(), file_) == header.size() &&
+              std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
     ok = (std::fclose(file_) == 0) && ok;
     file_ = nullptr;
+    ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok) {
         error = Failure("writing the WAVE file failed:", path_);
+        Discard();
+        return false;
     }
-    return ok;
+    temporary_.clear();
+    return true;
 }
 
 }  // namespace spcplay

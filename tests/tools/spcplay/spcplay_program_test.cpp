@@ -1,10 +1,13 @@
 // The built player run as a real process: what it writes, prints and does with keys and bad input.
+#include "small_file_system.h"
 #include "spc_fixture.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -21,6 +24,7 @@
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -48,6 +52,7 @@ struct RunSettings {
     QByteArray input;
     bool closeInput = true;
     QString audioEnvironment;  // SPCPLAY_AUDIO, unset when empty
+    rlim_t fileSizeLimit = 0;  // the largest file the player may write, 0 for no limit
 };
 
 RunResult RunPlayer(const QStringList& args, const RunSettings& settings = {}) {
@@ -60,6 +65,12 @@ RunResult RunPlayer(const QStringList& args, const RunSettings& settings = {}) {
     // No test may reach a real sound server: this one does not exist.
     env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/spcplay-test"));
     process.setProcessEnvironment(env);
+    if (const rlim_t limit = settings.fileSizeLimit) {
+        process.setChildProcessModifier([limit] {
+            const rlimit fileSize{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+        });
+    }
     process.setProgram(QStringLiteral(SPCPLAY_PROGRAM));
     process.setArguments(args);
     QElapsedTimer clock;
@@ -670,6 +681,96 @@ TEST_F(SpcPlayProgram, RefusesWhatItCannotPlayWithAMessage) {
         EXPECT_NE(run.err.find("spcplay: "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(HasLineStarting(run.out, "Playing for")) << run.out;
+    }
+}
+
+std::string ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
+}
+
+QStringList Listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The same file under another name, through a link or through the environment's WAVE
+// output: refused before anything is written, the sound file kept byte for byte.
+TEST_F(SpcPlayProgram, NeverWritesTheWaveFileOverTheSoundFile) {
+    const QString spc = Fixture("song.spc");
+    const std::string before = ReadBytes(spc);
+    ASSERT_EQ(link(spc.toUtf8().constData(), Path("hard.wav").toUtf8().constData()), 0);
+    ASSERT_EQ(symlink(spc.toUtf8().constData(), Path("soft.wav").toUtf8().constData()), 0);
+    ASSERT_EQ(symlink(Path("soft.wav").toUtf8().constData(), Path("twice.wav").toUtf8().constData()),
+              0);
+    const QStringList files = Listing(dir_.path());
+    const struct {
+        const char* what;
+        QStringList args;
+        RunSettings settings;
+    } cases[] = {
+        {"the same name", {QStringLiteral("--wave"), spc, spc}, {}},
+        {"the same file spelt otherwise",
+         {QStringLiteral("--wave"), dir_.path() + QStringLiteral("/./song.spc"), spc},
+         {}},
+        {"a hard link", {QStringLiteral("--wave"), Path("hard.wav"), spc}, {}},
+        {"a symbolic link", {QStringLiteral("--wave"), Path("soft.wav"), spc}, {}},
+        {"a link to a link", {QStringLiteral("-z"), QStringLiteral("--wave=") + Path("twice.wav"), spc}, {}},
+        {"the environment's WAVE output",
+         {spc},
+         {"", true, QStringLiteral("wave:") + Path("hard.wav")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = RunPlayer(c.args, c.settings);
+        ASSERT_TRUE(run.finished) << "hangs";
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("spcplay: will not write the WAVE file"), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("(it is the same file)"), std::string::npos) << run.err;
+        EXPECT_TRUE(ReadBytes(spc) == before) << "the sound file changed";
+        EXPECT_EQ(Listing(dir_.path()), files);
+    }
+    // Another file is written as always, and a link to one stays a link to it.
+    ASSERT_EQ(symlink(Path("out.wav").toUtf8().constData(), Path("to-out.wav").toUtf8().constData()),
+              0);
+    ASSERT_TRUE(spcfixture::WriteBytes(Path("out.wav").toStdString(), "an older WAVE file"));
+    const RunResult run = RunPlayer({QStringLiteral("--wave"), Path("to-out.wav"), spc});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(ReadWave(Path("out.wav")).valid);
+    EXPECT_TRUE(QFileInfo(Path("to-out.wav")).isSymLink());
+    EXPECT_TRUE(ReadBytes(spc) == before) << "the sound file changed";
+}
+
+// A render that cannot be written whole, on a full file system (or, where the test may
+// mount none, past a file-size limit): no WAVE file where there was none, the older one
+// where there was one, and nothing else left behind.
+TEST_F(SpcPlayProgram, AFailedRenderLeavesNoHalfWaveFile) {
+    FixtureTag tag;
+    tag.lengthSeconds = 5;  // 880,000 bytes at 44100 Hz in stereo
+    const QString spc = Fixture("long.spc", tag);
+    const QString folder = Path("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const SmallFileSystem small(folder.toStdString(), 256 * 1024, 64);
+    const std::string older = "an older WAVE file, kept whole";
+    ASSERT_TRUE(spcfixture::WriteBytes((folder + QStringLiteral("/old.wav")).toStdString(), older));
+    RunSettings settings;
+    if (!small.Mounted()) {
+        settings.fileSizeLimit = 256 * 1024;
+    }
+    for (const char* name : {"old.wav", "new.wav"}) {
+        SCOPED_TRACE(name);
+        const QString wav = folder + QLatin1Char('/') + QLatin1String(name);
+        const RunResult run =
+            RunPlayer({QStringLiteral("-z"), QStringLiteral("-r3"), QStringLiteral("--wave"), wav, spc},
+                      settings);
+        ASSERT_TRUE(run.finished) << "hangs";
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("writing the WAVE file failed"), std::string::npos) << run.err;
+        EXPECT_EQ(Listing(folder), QStringList{QStringLiteral("old.wav")});
+        EXPECT_EQ(ReadBytes(folder + QStringLiteral("/old.wav")), older);
     }
 }
 
