@@ -186,7 +186,6 @@ void Form1::CreatePlayerTab(QWidget* surface) {
     List2 = MakePlaylist(surface, "List2", playerTab_->playlist, PlaylistModel::kName, selection);
     List1 = MakePlaylist(surface, "List1", playerTab_->playlist, PlaylistModel::kPath, selection);
     List1->hide();
-    playerTab_->playlist->SetShownColumn(PlaylistModel::kName);
     // List2 shows names in three columns, as the ROM list does.
     List2->setFlow(QListView::TopToBottom);
     List2->setWrapping(true);
@@ -310,13 +309,11 @@ void Form1::Check27Click() {
 }
 
 void Form1::Option3Click() {
-    playerTab_->playlist->SetShownColumn(PlaylistModel::kName);
     List1->hide();
     List2->show();
 }
 
 void Form1::Option4Click() {
-    playerTab_->playlist->SetShownColumn(PlaylistModel::kPath);
     List2->hide();
     List1->show();
 }

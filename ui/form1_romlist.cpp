@@ -45,7 +45,6 @@ void Form1::CreateRomListControls(QWidget* surface) {
         MakeRomList(surface, "fullpathname", romListModel_, RomListModel::kFullPath, selection, 1);
     longfile->hide();
     fullpathname->hide();
-    romListModel_->SetShownColumn(RomListModel::kTitle);
 
     Frame2 = Caption(Place(new QGroupBox(surface), "Frame2", 5400, 2880, 1935, 1095),
                      QStringLiteral("Display"));
@@ -85,7 +84,6 @@ void Form1::ConnectRomListControls() {
 }
 
 void Form1::Option5Click() {
-    romListModel_->SetShownColumn(RomListModel::kFullPath);
     fullpathname->show();
     longfile->hide();
     header->hide();
@@ -93,7 +91,6 @@ void Form1::Option5Click() {
 }
 
 void Form1::Option6Click() {
-    romListModel_->SetShownColumn(RomListModel::kLongName);
     fullpathname->hide();
     longfile->show();
     header->hide();
@@ -101,7 +98,6 @@ void Form1::Option6Click() {
 }
 
 void Form1::Option7Click() {
-    romListModel_->SetShownColumn(RomListModel::kTitle);
     fullpathname->hide();
     longfile->hide();
     header->show();

@@ -2,7 +2,9 @@
 
 #include "path_text.h"
 
+#include <QAccessibleWidget>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -16,14 +18,12 @@ int TextColumnsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TextColumnsModel::data(const QModelIndex& index, int role) const {
-    if ((role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != kBytesRole) ||
-        !index.isValid() || index.row() >= rows_) {
+    if ((role != Qt::DisplayRole && role != kBytesRole) || !index.isValid() ||
+        index.row() >= rows_) {
         return {};
     }
-    const int column =
-        role == Qt::AccessibleTextRole && index.column() == 0 ? shownColumn_ : index.column();
     const std::optional<std::string_view> text =
-        Text(static_cast<std::size_t>(index.row()), column);
+        Text(static_cast<std::size_t>(index.row()), index.column());
     if (!text) {
         return {};
     }
@@ -31,16 +31,6 @@ QVariant TextColumnsModel::data(const QModelIndex& index, int role) const {
         return QByteArray(text->data(), static_cast<qsizetype>(text->size()));
     }
     return PathDisplayText(*text);
-}
-
-void TextColumnsModel::SetShownColumn(int column) {
-    if (column == shownColumn_ || column < 0 || column >= Columns()) {
-        return;
-    }
-    shownColumn_ = column;
-    if (rows_ > 0) {
-        emit dataChanged(index(0, 0), index(rows_ - 1, 0), {Qt::AccessibleTextRole});
-    }
 }
 
 int TextColumnsModel::WidestRow(int column) const {
@@ -87,9 +77,114 @@ public:
     }
 };
 
+// One row of a list box as a screen reader meets it: named by the text the box shows,
+// selected and focused as the row is. (Qt's own items of a list view stand for the cells
+// of every model column, whichever one the box shows.)
+class ListBoxRowAccessible final : public QAccessibleInterface {
+public:
+    ListBoxRowAccessible(ListBox* list, int row) : list_(list), row_(row) {}
+
+    const ListBox* List() const { return list_; }
+    int Row() const { return row_; }
+
+    bool isValid() const override { return list_ != nullptr && row_ < list_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        return list_ != nullptr ? list_->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(list_);
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name && isValid() ? Index().data().toString() : QString();
+    }
+
+    QRect rect() const override {
+        if (!isValid() || !list_->isVisible()) {
+            return {};
+        }
+        const QRect shown = list_->visualRect(Index()) & list_->viewport()->rect();
+        return shown.isEmpty()
+                   ? QRect()
+                   : QRect(list_->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selectable = true;
+        state.focusable = true;
+        state.disabled = !list_->isEnabled();
+        state.invisible = !list_->isVisible();
+        state.offscreen = rect().isEmpty();
+        const QItemSelectionModel* selection = list_->selectionModel();
+        state.selected = selection != nullptr && selection->isSelected(Index());
+        state.focused = list_->hasFocus() && list_->currentIndex().row() == row_;
+        return state;
+    }
+
+private:
+    QModelIndex Index() const {
+        return list_->model()->index(row_, list_->modelColumn(), list_->rootIndex());
+    }
+
+    QPointer<ListBox> list_;
+    int row_;
+};
+
+// A list box as a screen reader meets it: a list of its rows.
+class ListBoxAccessible final : public QAccessibleWidget {
+public:
+    explicit ListBoxAccessible(ListBox* list) : QAccessibleWidget(list, QAccessible::List) {}
+
+    int childCount() const override { return List()->count(); }
+    QAccessibleInterface* child(int index) const override { return List()->AccessibleRow(index); }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* row = dynamic_cast<const ListBoxRowAccessible*>(child);
+        return row != nullptr && row->List() == List() && row->isValid() ? row->Row() : -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QWidget* viewport = List()->viewport();
+        const QModelIndex index = List()->indexAt(viewport->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+
+    QAccessibleInterface* focusChild() const override {
+        const QModelIndex current = List()->currentIndex();
+        return List()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
+    }
+
+private:
+    ListBox* List() const { return static_cast<ListBox*>(widget()); }
+};
+
+QAccessibleInterface* ListBoxAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("ListBox") && object != nullptr && object->isWidgetType()) {
+        return new ListBoxAccessible(static_cast<ListBox*>(object));
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 ListBox::ListBox(QWidget* parent) : QListView(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ListBoxAccessibleFactory);
+        return true;
+    }();
+    static_cast<void>(factoryInstalled);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -105,6 +200,38 @@ void ListBox::Show(TextColumnsModel* model, int column, QItemSelectionModel* sel
         delete own;
     }
     setModelColumn(column);
+    ForgetAccessibleRows(0);
+}
+
+ListBox::~ListBox() {
+    ForgetAccessibleRows(0);
+}
+
+QAccessibleInterface* ListBox::AccessibleRow(int row) const {
+    if (row < 0 || row >= count()) {
+        return nullptr;
+    }
+    if (accessibleRows_.size() <= static_cast<std::size_t>(row)) {
+        accessibleRows_.resize(static_cast<std::size_t>(row) + 1, 0);
+    }
+    QAccessible::Id& id = accessibleRows_[static_cast<std::size_t>(row)];
+    if (id == 0 || QAccessible::accessibleInterface(id) == nullptr) {
+        id = QAccessible::registerAccessibleInterface(
+            new ListBoxRowAccessible(const_cast<ListBox*>(this), row));
+    }
+    return QAccessible::accessibleInterface(id);
+}
+
+void ListBox::ForgetAccessibleRows(int row) {
+    const std::size_t first = static_cast<std::size_t>(std::max(row, 0));
+    for (std::size_t at = first; at < accessibleRows_.size(); ++at) {
+        if (accessibleRows_[at] != 0) {
+            QAccessible::deleteAccessibleInterface(accessibleRows_[at]);
+        }
+    }
+    if (first < accessibleRows_.size()) {
+        accessibleRows_.resize(first);
+    }
 }
 
 int ListBox::count() const {
@@ -170,6 +297,33 @@ QModelIndex ListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers
 void ListBox::focusInEvent(QFocusEvent* event) {
     TakeCurrentRow();
     QListView::focusInEvent(event);
+}
+
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // Qt's list view tells of the new current row from every box that shares the selection,
+    // shown or not: a screen reader would read the hidden boxes' texts last. Only the box
+    // with the focus tells of it here.
+    QAbstractItemView::currentChanged(current, previous);
+    if (QAccessible::isActive() && hasFocus() && current.isValid()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ListBox::reset() {
+    QListView::reset();
+    ForgetAccessibleRows(0);
+}
+
+void ListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QListView::rowsInserted(parent, start, end);
+    ForgetAccessibleRows(start);
+}
+
+void ListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+    ForgetAccessibleRows(start);
 }
 
 void ListBox::TakeCurrentRow() {

@@ -1,12 +1,14 @@
 #pragma once
 
 // The main window's list boxes: one model per list file over the entries its list functions
-// return, shown by list boxes that share the model's selection, one text column each.
+// return, shown by list boxes that share the model's selection, one text column each. A
+// screen reader meets each box as a list of its rows, read as the box shows them.
 
 #include "playlist.h"
 #include "rom_list.h"
 
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QListView>
 #include <QString>
 
@@ -34,9 +36,6 @@ public:
 
     // The entry text at (row, column); none outside the list.
     virtual std::optional<std::string_view> Text(std::size_t row, int column) const = 0;
-    // The column of the list box that is shown now, the one a screen reader reads. (Qt's
-    // accessible rows stand for the first column of a list model whatever the box shows.)
-    void SetShownColumn(int column);
 
     // The row whose text in `column` is the longest: the list boxes' uniform item size is
     // taken from it. -1 for an empty list.
@@ -50,7 +49,6 @@ protected:
 
 private:
     int rows_ = 0;
-    int shownColumn_ = 0;
     mutable std::vector<int> widest_;  // per column; empty: not measured since the change
 };
 
@@ -147,6 +145,7 @@ class ListBox final : public QListView {
 
 public:
     explicit ListBox(QWidget* parent = nullptr);
+    ~ListBox() override;
 
     // Shows `column` of `model`, with the selection the list's other boxes share.
     void Show(TextColumnsModel* model, int column, QItemSelectionModel* selection);
@@ -158,17 +157,30 @@ public:
     // in the list clears the selection. Selecting the row already selected changes nothing.
     void SelectRow(int row);
 
+    // The screen reader's item of `row`, made when it is first asked for; none outside the
+    // list.
+    QAccessibleInterface* AccessibleRow(int row) const;
+
     void keyboardSearch(const QString& search) override;
     // An index of another box's column stands for its row in this box.
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void reset() override;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     // The shared current row may stand in another box's column: the keyboard moves from
     // this box's own.
     void TakeCurrentRow();
+    // Rows from `row` on hold other entries now: their items go, so that a screen reader
+    // that kept one never reads it as the new entry.
+    void ForgetAccessibleRows(int row);
+
+    mutable std::vector<QAccessible::Id> accessibleRows_;  // 0: not made yet
 };

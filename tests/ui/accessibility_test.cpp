@@ -1,13 +1,18 @@
 // The windows as a screen reader and the keyboard meet them: what each control is called,
-// that the names follow the texts the program changes, and that the picture buttons, the
-// lists' menus and the ROM chooser work without a mouse.
+// that the names follow the texts the program changes, that the lists read row by row, and
+// that the picture buttons, the lists' menus and the ROM chooser work without a mouse.
 
+#include "accessible_events.h"
 #include "accessible_names.h"
 #include "fake_chooser_host.h"
 #include "form1_fixture.h"
 #include "form2.h"
 #include "form7.h"
+#include "list_clicks.h"
+#include "list_files.h"
+#include "playlist.h"
 #include "recording_dialogs.h"
+#include "rom_list.h"
 #include "temp_folder.h"
 #include "window_waits.h"
 
@@ -25,6 +30,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +83,81 @@ void PressKey(QWidget* control, Qt::Key key) {
     control->setFocus(Qt::TabFocusReason);
     QTest::keyClick(control, key);
 }
+
+// The items of a list as a screen reader reads them, top to bottom.
+QStringList ItemNames(QAccessibleInterface* list) {
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i) {
+        names << list->child(i)->text(QAccessible::Name);
+    }
+    return names;
+}
+
+// The items whose state says so, as indexes.
+QList<int> ItemsWhere(QAccessibleInterface* list, bool (*holds)(const QAccessible::State&)) {
+    QList<int> items;
+    for (int i = 0; i < list->childCount(); ++i) {
+        if (holds(list->child(i)->state())) {
+            items << i;
+        }
+    }
+    return items;
+}
+
+QList<int> SelectedItems(QAccessibleInterface* list) {
+    return ItemsWhere(list, [](const QAccessible::State& state) { return bool(state.selected); });
+}
+
+QList<int> FocusedItems(QAccessibleInterface* list) {
+    return ItemsWhere(list, [](const QAccessible::State& state) { return bool(state.focused); });
+}
+
+// The ROM list and the playlist: their entries, and what the window offers to change them.
+struct ListKind {
+    int tab;
+    void (*write)(const FileLocations&);
+    void (*remove)(Form1&);  // the selected row
+    void (*add)(Form1&);
+    void (*clear)(Form1&);
+};
+
+const ListKind kRomList = {
+    0,
+    [](const FileLocations& at) {
+        RomList list;
+        for (const char* name : {"a", "b", "c"}) {
+            const std::string n = name;
+            list = AddRomEntry(at.romListPath, list,
+                               {"/roms/" + n + ".smc", "long " + n, "title " + n});
+        }
+    },
+    [](Form1& form) { form.Command9->click(); },
+    [](Form1& form) {
+        form.Text1->setText(QStringLiteral("/roms/d.smc"));
+        form.Text13 = "long d";
+        form.Text12 = "title d";
+        form.Command13->click();
+    },
+    [](Form1& form) { form.Command4->click(); },
+};
+
+const ListKind kPlaylist = {
+    1,
+    [](const FileLocations& at) {
+        Playlist list;
+        for (const char* name : {"a", "b", "c"}) {
+            const std::string n = name;
+            list = AddPlaylistEntry(at.playlistPath, list, "/music/" + n + ".spc", "song " + n);
+        }
+    },
+    [](Form1& form) { form.mnudel->trigger(); },
+    [](Form1& form) {
+        form.Text6->setText(QStringLiteral("/music/d.spc"));
+        form.Text8 = "song d";
+        form.Command10->click();
+    },
+    [](Form1& form) { form.Picture2->Click(); },
+};
 
 }  // namespace
 
@@ -277,6 +359,143 @@ private slots:
 
         PressKey(form.Picture2, Qt::Key_Return);
         QCOMPARE(form.List2->count(), 0);
+    }
+
+    // Each list box reads as one item per row, named as the box shows the entry in each
+    // display choice; the selection and the focus are on the row the window selects, and
+    // Down tells of the next row, also after a delete, an add and a clear.
+    void listsReadOneItemPerRow_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList paths = {QStringLiteral("/roms/a.smc"), QStringLiteral("/roms/b.smc"),
+                                   QStringLiteral("/roms/c.smc"), QStringLiteral("/roms/d.smc")};
+        const QStringList longNames = {QStringLiteral("long a"), QStringLiteral("long b"),
+                                       QStringLiteral("long c"), QStringLiteral("long d")};
+        const QStringList titles = {QStringLiteral("title a"), QStringLiteral("title b"),
+                                    QStringLiteral("title c"), QStringLiteral("title d")};
+        const QStringList songs = {QStringLiteral("song a"), QStringLiteral("song b"),
+                                   QStringLiteral("song c"), QStringLiteral("song d")};
+        const QStringList files = {QStringLiteral("/music/a.spc"), QStringLiteral("/music/b.spc"),
+                                   QStringLiteral("/music/c.spc"), QStringLiteral("/music/d.spc")};
+        const struct {
+            const char* row;
+            int kind;
+            const char* option;
+            const char* list;
+            const QStringList& shown;
+        } rows[] = {
+            {"full path filenames", 0, "Option5", "fullpathname", paths},
+            {"long file name", 0, "Option6", "longfile", longNames},
+            {"rom header", 0, "Option7", "header", titles},
+            {"real names", 1, "Option3", "List2", songs},
+            {"playlist full paths", 1, "Option4", "List1", files},
+        };
+        for (const auto& row : rows) {
+            QTest::newRow(row.row) << row.kind << QString::fromLatin1(row.option)
+                                   << QString::fromLatin1(row.list) << row.shown;
+        }
+    }
+
+    void listsReadOneItemPerRow() {
+        QFETCH(int, kind);
+        QFETCH(QString, option);
+        QFETCH(QString, list);
+        QFETCH(QStringList, shown);  // the entries a, b, c and then the added d
+        const ListKind& lists = kind == 0 ? kRomList : kPlaylist;
+        Form1Fixture fixture;
+        lists.write(fixture.locations);
+        Form1& form = fixture.Open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.SSTab1->setCurrentIndex(lists.tab);
+        fixture.Find<QRadioButton>(qPrintable(option))->click();
+        auto* box = fixture.Find<ListBox>(qPrintable(list));
+        QVERIFY(box->isVisible());
+        AccessibleEvents events;
+        box->setFocus(Qt::TabFocusReason);
+
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+        QCOMPARE(face->role(), QAccessible::List);
+        QCOMPARE(ItemNames(face), shown.mid(0, 3));
+        QCOMPARE(face->child(0)->role(), QAccessible::ListItem);
+        QCOMPARE(face->child(2)->parent(), face);
+        QCOMPARE(face->indexOfChild(face->child(2)), 2);
+        QCOMPARE(SelectedItems(face), QList<int>());
+        // The boxes of the other display choices are there, but not shown.
+        for (ListBox* other : form.findChildren<ListBox*>()) {
+            if (other != box && other->model() == box->model()) {
+                QVERIFY(QAccessible::queryAccessibleInterface(other)->child(0)->state().invisible);
+            }
+        }
+        QVERIFY(!face->child(0)->state().invisible);
+
+        QVERIFY(ClickRow(box, 0));
+        QCOMPARE(SelectedItems(face), QList<int>{0});
+        QCOMPARE(FocusedItems(face), QList<int>{0});
+        events.Clear();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(events.Focused(), QStringList{shown[1]});
+        QCOMPARE(SelectedItems(face), QList<int>{1});
+        QCOMPARE(FocusedItems(face), QList<int>{1});
+        QCOMPARE(face->focusChild()->text(QAccessible::Name), shown[1]);
+
+        lists.remove(form);  // b
+        QCOMPARE(ItemNames(face), (QStringList{shown[0], shown[2]}));
+        QCOMPARE(SelectedItems(face), QList<int>());
+        events.Clear();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(events.Focused(), QStringList{shown[0]});
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(events.Focused(), (QStringList{shown[0], shown[2]}));
+        QCOMPARE(SelectedItems(face), QList<int>{1});
+
+        lists.add(form);  // d, at the end; the selection stays
+        QCOMPARE(ItemNames(face), (QStringList{shown[0], shown[2], shown[3]}));
+        QCOMPARE(SelectedItems(face), QList<int>{1});
+        QCOMPARE(FocusedItems(face), QList<int>{1});
+        events.Clear();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(events.Focused(), QStringList{shown[3]});
+        QCOMPARE(SelectedItems(face), QList<int>{2});
+
+        lists.clear(form);
+        QCOMPARE(face->childCount(), 0);
+        QCOMPARE(face->child(0), nullptr);
+    }
+
+    // Lists filled after the first paint read as filled once they are, and Down on them
+    // tells of the next row.
+    void listsFilledLaterReadTheirRows() {
+        Form1Fixture fixture;
+        constexpr int kEntries = 5000;
+        WriteRomListFile(fixture.locations.romListPath, kEntries);
+        WritePlaylistFile(fixture.locations.playlistPath, kEntries);
+        Form1& form = fixture.Open();
+        QVERIFY(!form.ListsFilled());
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.header)->childCount(), 0);
+        QSignalSpy loaded(&form, &Form1::ListsLoaded);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        const struct {
+            int tab;
+            ListBox* list;
+            const char* second;
+        } cases[] = {{0, form.header, "title 1"}, {1, form.List2, "Song 1"}};
+        AccessibleEvents events;
+        for (const auto& c : cases) {
+            form.SSTab1->setCurrentIndex(c.tab);
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.list);
+            QCOMPARE(face->childCount(), kEntries);
+            c.list->setFocus(Qt::TabFocusReason);
+            c.list->SelectRow(0);
+            events.Clear();
+            QTest::keyClick(c.list, Qt::Key_Down);
+            QCOMPARE(events.Focused(), QStringList{QString::fromLatin1(c.second)});
+            QCOMPARE(SelectedItems(face).value(0), 1);
+        }
     }
 
     // The lists' right-click menus open from the menu key as from the mouse, and read as

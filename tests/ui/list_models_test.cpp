@@ -1,15 +1,15 @@
-// The main window's lists over their models: one change is one row, the keyboard and the
-// screen reader follow the shown column, the bytes of a file name reach the player, and a
+// The main window's lists over their models: one change is one row, the keyboard follows
+// the shown column, the bytes of a file name reach the player, and a
 // large list file fills its lists after the first paint, or at once when a click needs it.
 
 #include "form1_fixture.h"
 #include "list_clicks.h"
+#include "list_files.h"
 #include "playlist.h"
 #include "rom_list.h"
 #include "window_waits.h"
 
 #include <QAbstractItemModel>
-#include <QAccessible>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,31 +21,6 @@
 #include <vector>
 
 namespace {
-
-// A ROM list file of `n` entries as adds leave it, written in one go.
-void WriteRomListFile(const std::string& file, std::size_t n) {
-    std::string headers = "[Header]\n";
-    std::string roms = "[Roms]\n#=" + std::to_string(n - 1) + "\n";
-    std::string longNames = "[Longfilename]\n";
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::string key = std::to_string(k);
-        headers += key + "=title " + key + "\n";
-        roms += key + "=/roms/ROM" + key + ".SMC\n";
-        longNames += key + "=Rom " + key + "\n";
-    }
-    WriteFileBytes(file, headers + roms + longNames);
-}
-
-void WritePlaylistFile(const std::string& file, std::size_t n) {
-    std::string names = "[Real Name]\n";
-    std::string plays = "[Plays]\n#=" + std::to_string(n - 1) + "\n";
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::string key = std::to_string(k);
-        names += key + "=Song " + key + "\n";
-        plays += key + "=/music/SONG" + key + ".SPC\n";
-    }
-    WriteFileBytes(file, names + plays);
-}
 
 // Counts the model's signals: a change of the window's own is rows, never a reset.
 struct ModelSignals {
@@ -141,32 +116,6 @@ private slots:
         QTest::keyClicks(form.longfile, QStringLiteral("Rom 3"));
         QCOMPARE(SelectedRow(form.longfile), 3);
         QCOMPARE(SelectedRow(form.header), 3);
-    }
-
-    // A screen reader reads each row as the shown list shows it.
-    void screenReaderReadsTheShownColumn() {
-        Form1Fixture fixture;
-        WriteRomListFile(fixture.locations.romListPath, 3);
-        Form1& form = fixture.Open();
-        QVERIFY(Show(form));
-        const struct {
-            QRadioButton* option;
-            ListBox* list;
-            const char* second;
-        } cases[] = {
-            {form.Option6, form.longfile, "Rom 1"},
-            {form.Option7, form.header, "title 1"},
-            {form.Option5, form.fullpathname, "/roms/ROM1.SMC"},
-        };
-        for (const auto& c : cases) {
-            c.option->click();
-            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(c.list);
-            QVERIFY(list != nullptr && list->tableInterface() != nullptr);
-            QCOMPARE(list->tableInterface()->rowCount(), 3);
-            QAccessibleInterface* cell = list->tableInterface()->cellAt(1, 0);
-            QVERIFY(cell != nullptr);
-            QCOMPARE(cell->text(QAccessible::Name), QString::fromLatin1(c.second));
-        }
     }
 
     // A name that is not UTF-8 is shown readably, and a change of the list writes the
