@@ -19,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -184,6 +185,7 @@ void Form1::CreateMenus() {
     Aboutt->setObjectName(QStringLiteral("Aboutt"));
 
     // The right-click menus are never on the bar.
+    ReachPopupMenusFromTheApplication();
     popup = new QMenu(QStringLiteral("popup"), this);
     popup->setObjectName(QStringLiteral("popup"));
     mnuAbout = item(popup, "mnuAbout", QStringLiteral("&About"));
@@ -285,15 +287,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         !ListsFilled() && ListOf(watched) != nullptr) {
         FillLists();  // the press acts on the whole list
     }
-    if (type == QEvent::ContextMenu &&
-        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-        // The menu key comes to the list itself, which has the focus.
-        if (ListBox* list = ListOf(watched); list != nullptr && watched == list) {
-            const QRect item = list->visualRect(list->currentIndex());
-            const QPoint at = item.isValid() ? item.center() : QPoint(0, 0);
-            ShowMenu(ListMenu(list), list->viewport()->mapToGlobal(at));
-            return true;
-        }
+    // The menu key and Shift+F10 come to the list itself, which has the focus.
+    const bool menuKey =
+        (type == QEvent::ContextMenu &&
+         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) ||
+        (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
+         static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier);
+    if (ListBox* list = ListOf(watched); menuKey && list != nullptr && watched == list) {
+        const QRect item = list->visualRect(list->currentIndex());
+        const QPoint at = item.isValid() ? item.center() : QPoint(0, 0);
+        ShowMenu(ListMenu(list), list->viewport()->mapToGlobal(at));
+        return true;
     }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseMove) {

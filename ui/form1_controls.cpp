@@ -1,8 +1,11 @@
 #include "form1_controls.h"
 
 #include <QAccessible>
+#include <QAccessibleApplication>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -44,7 +47,65 @@ QAccessibleInterface* ClickableLabelFactory(const QString& className, QObject* o
     return nullptr;
 }
 
+// The application as a screen reader meets it: its windows, and every right-click menu while
+// it is shown. Qt leaves popups out of the application's children, so a menu that no menu
+// bar holds, whose parent is the application, could not be reached from the top.
+class ApplicationAccessible final : public QAccessibleApplication {
+public:
+    int childCount() const override {
+        return QAccessibleApplication::childCount() + static_cast<int>(ShownMenus().size());
+    }
+
+    QAccessibleInterface* child(int index) const override {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows) {
+            return QAccessibleApplication::child(index);
+        }
+        const QList<QMenu*> menus = ShownMenus();
+        return index - windows < menus.size()
+                   ? QAccessible::queryAccessibleInterface(menus[index - windows])
+                   : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const int index = QAccessibleApplication::indexOfChild(child);
+        if (index >= 0 || child == nullptr) {
+            return index;
+        }
+        const qsizetype menu = ShownMenus().indexOf(qobject_cast<QMenu*>(child->object()));
+        return menu < 0 ? -1 : QAccessibleApplication::childCount() + static_cast<int>(menu);
+    }
+
+private:
+    // The shown menus that name the application as their parent (a menu bar's do not).
+    QList<QMenu*> ShownMenus() const {
+        QList<QMenu*> menus;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(window);
+            if (menu != nullptr && menu->isVisible()) {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(menu);
+                if (face != nullptr && face->parent() == this) {
+                    menus << menu;
+                }
+            }
+        }
+        return menus;
+    }
+};
+
+QAccessibleInterface* ApplicationFactory(const QString&, QObject* object) {
+    return object != nullptr && object == qApp ? new ApplicationAccessible : nullptr;
+}
+
 }  // namespace
+
+void ReachPopupMenusFromTheApplication() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ApplicationFactory);
+        return true;
+    }();
+    static_cast<void>(factoryInstalled);
+}
 
 int OptionCheckBox::Value() const {
     switch (checkState()) {

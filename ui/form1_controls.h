@@ -6,6 +6,11 @@
 
 #include <vector>
 
+// Lets a screen reader reach the program's right-click menus from the application while they
+// are shown, as it reaches the menu bar's. Works when called before the application is first
+// asked for its accessible children.
+void ReachPopupMenusFromTheApplication();
+
 // A check box that can show the grey state a settings file may hold ("2"), but that the
 // user cannot make grey: a click on a grey box ticks it, as on a plain box that is not
 // ticked.

@@ -498,8 +498,9 @@ private slots:
         }
     }
 
-    // The lists' right-click menus open from the menu key as from the mouse, and read as
-    // the menu bar's menus do: a popup menu with a name and its items.
+    // The lists' right-click menus open from the menu key and from Shift+F10 as from the
+    // mouse, and read as the menu bar's menus do: a popup menu with a name and its items,
+    // reached from the application while it is shown.
     void listMenusReachTheScreenReader() {
         Form1Fixture fixture;
         Form1& form = fixture.Open();
@@ -510,19 +511,47 @@ private slots:
             {form.List2, form.mnupopup2},
         };
         const QAccessible::Role barMenuRole = AccessibleRole(form.mnuMenu);
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        const int windows = application->childCount();
+        const struct {
+            const char* how;
+            void (*open)(QAbstractItemView*);
+        } keys[] = {
+            {"menu key",
+             [](QAbstractItemView* list) {
+                 QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                       list->mapToGlobal(QPoint(0, 0)));
+                 QApplication::sendEvent(list, &key);
+             }},
+            {"Shift+F10",
+             [](QAbstractItemView* list) {
+                 QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+             }},
+        };
         for (const auto& [list, menu] : lists) {
             form.SSTab1->setCurrentWidget(list->parentWidget()->parentWidget());
             list->setFocus();
-            QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0),
-                                  list->mapToGlobal(QPoint(0, 0)));
-            QApplication::sendEvent(list, &key);
-            QVERIFY2(menu->isVisible(), qPrintable(list->objectName()));
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(menu);
-            QCOMPARE(face->role(), barMenuRole);
-            QVERIFY(!face->state().invisible);
-            QCOMPARE(face->childCount(), 1);
-            QCOMPARE(face->child(0)->text(QAccessible::Name), QStringLiteral("Delete"));
-            menu->close();
+            for (const auto& key : keys) {
+                const QString what =
+                    list->objectName() + QStringLiteral(", ") + QString::fromLatin1(key.how);
+                key.open(list);
+                QVERIFY2(menu->isVisible(), qPrintable(what));
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(menu);
+                QCOMPARE(face->role(), barMenuRole);
+                QVERIFY(!face->state().invisible);
+                QCOMPARE(face->childCount(), 1);
+                QCOMPARE(face->child(0)->text(QAccessible::Name), QStringLiteral("Delete"));
+                QCOMPARE(face->parent(), application);
+                QCOMPARE(application->childCount(), windows + 1);
+                const int index = application->indexOfChild(face);
+                QVERIFY2(index >= windows, qPrintable(what));
+                QCOMPARE(application->child(index), face);
+                menu->close();
+                QCOMPARE(application->childCount(), windows);
+                QCOMPARE(application->indexOfChild(face), -1);
+            }
+            QTest::keyClick(list, Qt::Key_F10);
+            QVERIFY(!menu->isVisible());
 
             QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(5, 5));
             QVERIFY(menu->isVisible());
@@ -531,6 +560,10 @@ private slots:
         QCOMPARE(AccessibleName(form.mnupopup3), QStringLiteral("Rom List"));
         QCOMPARE(AccessibleName(form.mnupopup2), QStringLiteral("Playlist"));
         QVERIFY(AccessibleName(form.popup) != QStringLiteral("popup"));
+        // A menu of the menu bar stays under its bar, not beside the windows.
+        form.mnuMenu->popup(form.mapToGlobal(QPoint(0, 0)));
+        QCOMPARE(application->childCount(), windows);
+        form.mnuMenu->close();
     }
 
     // Enter on a file of the ROM chooser's list takes it as "OKAY!!" does: the file the
