@@ -5,6 +5,7 @@
 #include "form1_parts.h"
 #include "form4.h"
 #include "form7.h"
+#include "hidden_caption.h"
 #include "list_box.h"
 #include "resource_picture.h"
 #include "settings.h"
@@ -228,6 +229,10 @@ void Form1::NameControls() {
     for (const auto& [control, name] : names) {
         control->setAccessibleName(QString::fromLatin1(name));
     }
+    for (QComboBox* list : {Combo1, Combo2_0, Combo2_1}) {
+        AddHiddenCaption(list, list->accessibleName());
+    }
+    Label19->setAccessibleDescription(QStringLiteral("Opens the About window"));
     // Text10 and Text11 sit outside the strip that holds their captions.
     Text10->setAccessibleName(Label20->text());
     Text11->setAccessibleName(Label21->text());

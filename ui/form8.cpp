@@ -57,6 +57,8 @@ void Form8::CreateWidgets() {
     File1->setObjectName(QStringLiteral("File1"));
     File1->setGeometry(TwipsRect(0, 0, 4335, 2985));
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The list is all the window holds: it is read by the window's caption.
+    File1->setAccessibleName(windowTitle());
     Command1 = Button("Command1", "Refresh", 120, this);
     Command3 = Button("Command3", "Delete now.", 1560, this);
     Command2 = Button("Command2", "Cancel", 3000, this);

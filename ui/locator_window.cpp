@@ -1,6 +1,7 @@
 #include "locator_window.h"
 
 #include "drives.h"
+#include "hidden_caption.h"
 #include "path_text.h"
 #include "rom_chooser.h"
 #include "twips.h"
@@ -114,6 +115,7 @@ void LocatorWindow::CreateWidgets(int widthTwips, int heightTwips) {
     Drive1->setAccessibleName(QStringLiteral("Drives"));
     Dir1->setAccessibleName(QStringLiteral("Folders"));
     File1->setAccessibleName(QStringLiteral("Files"));
+    AddHiddenCaption(Drive1, Drive1->accessibleName());
 
     Command1 = new QPushButton(QStringLiteral("OKAY!!"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

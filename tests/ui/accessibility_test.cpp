@@ -7,7 +7,9 @@
 #include "fake_chooser_host.h"
 #include "form1_fixture.h"
 #include "form2.h"
+#include "form3.h"
 #include "form7.h"
+#include "form8.h"
 #include "list_clicks.h"
 #include "list_files.h"
 #include "playlist.h"
@@ -265,14 +267,45 @@ private slots:
         QCOMPARE(AccessibleName(widget), name);
     }
 
-    // On Linux Qt reads a drop-down list by its current item; its name is there for the
-    // platforms that read names.
-    void dropDownListsAreNamed() {
+    // On Linux Qt reads a drop-down list by its current item, so each one's label says
+    // which list it is (AT-SPI's "labelled by"); its name is there for the platforms that
+    // read names.
+    void dropDownListsAreLabelled() {
         Form1Fixture fixture;
         Form1& form = fixture.Open();
-        QCOMPARE(form.Combo1->accessibleName(), QStringLiteral("Video mode"));
-        QCOMPARE(form.Combo2_0->accessibleName(), QStringLiteral("Sound rate"));
-        QCOMPARE(form.Combo2_1->accessibleName(), QStringLiteral("Sample rate"));
+        Form3 locator("/");
+        const struct {
+            QComboBox* list;
+            const char* label;
+        } lists[] = {
+            {form.Combo1, "Video mode"},
+            {form.Combo2_0, "Sound rate"},
+            {form.Combo2_1, "Sample rate"},
+            {locator.findChild<QComboBox*>(QStringLiteral("Drive1")), "Drives"},
+        };
+        for (const auto& [list, label] : lists) {
+            QVERIFY(list != nullptr);
+            QCOMPARE(list->accessibleName(), QString::fromLatin1(label));
+            QCOMPARE(LabelledBy(list), QStringList{QString::fromLatin1(label)});
+        }
+    }
+
+    // The zip contents window's list is read by the window's caption, and the program's
+    // name on the emulator tab says that it opens the About window.
+    void listsAndButtonsWithoutCaptionsSayWhatTheyAre() {
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        QCOMPARE(AccessibleRole(form.Label19), QAccessible::Button);
+        QCOMPARE(AccessibleName(form.Label19), QStringLiteral("Quorvane"));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(form.Label19)->text(QAccessible::Description),
+            QStringLiteral("Opens the About window"));
+
+        FakeMainWindow main;
+        RecordingDialogs dialogs;
+        Form8 contents(main, dialogs);
+        QCOMPARE(AccessibleName(contents.findChild<QListWidget*>(QStringLiteral("File1"))),
+                 QStringLiteral("Choose what file to open..."));
     }
 
     // No field, slider or list of any tab is left without a name.
