@@ -2,8 +2,10 @@
 // under the last part of its name (folders in names are dropped, as the DOS unpacker does
 // without its folder switch), replacing files of the same name. Members with absolute
 // names, ".." in their names, or that are links, two members of the same file name, and
-// an archive that would not fit on the disk are refused: the archive is checked whole
-// before anything is written, so a refused archive leaves FOLDER as it was.
+// an archive that would not fit on the disk (its bytes, a block per file and a file each) are
+// refused, as is a name longer than the disk takes: the archive is checked whole before
+// anything is written, so a refused archive leaves FOLDER as it was. A run that fails part
+// way removes the files it made; files it replaced stay replaced.
 
 #include <algorithm>
 #include <cerrno>
@@ -109,16 +111,23 @@ std::string Grouped(std::uint64_t value) {
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
 struct Space {
-    std::uint64_t free = 0;  // bytes an unprivileged writer may still use
-    std::uint64_t size = 0;  // bytes of the whole file system
+    std::uint64_t free = 0;       // bytes an unprivileged writer may still use
+    std::uint64_t size = 0;       // bytes of the whole file system
+    std::uint64_t block = 4096;   // what the smallest file takes
+    std::uint64_t freeFiles = 0;  // files an unprivileged writer may still make
+    std::uint64_t files = 0;      // files the file system holds; 0 where it does not count them
 };
 
-// The free space of the folder's file system. QUORVANE_PKUNZIP_SPACE="FREE SIZE" (bytes)
-// stands in for it, so that a test can show a full disk without filling one.
+// The free space of the folder's file system. QUORVANE_PKUNZIP_SPACE="FREE SIZE [BLOCK [FREE
+// FILES]]" (bytes, then files) stands in for it, so that a test can show a full disk without
+// filling one.
 std::optional<Space> FreeSpace(int folder) {
     if (const char* seam = std::getenv("QUORVANE_PKUNZIP_SPACE")) {
         Space space;
-        if (std::sscanf(seam, "%" SCNu64 " %" SCNu64, &space.free, &space.size) == 2) {
+        if (std::sscanf(seam, "%" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64,
+                        &space.free, &space.size, &space.block, &space.freeFiles,
+                        &space.files) >= 2 &&
+            space.block > 0) {
             return space;
         }
     }
@@ -126,29 +135,66 @@ std::optional<Space> FreeSpace(int folder) {
     if (fstatvfs(folder, &info) != 0) {
         return std::nullopt;
     }
-    return Space{static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize,
-                 static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize};
+    const std::uint64_t block = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    return Space{static_cast<std::uint64_t>(info.f_bavail) * block,
+                 static_cast<std::uint64_t>(info.f_blocks) * block, block != 0 ? block : 1,
+                 static_cast<std::uint64_t>(info.f_favail), static_cast<std::uint64_t>(info.f_files)};
 }
 
-// The reason the members cannot be unpacked into the folder without filling its disk. Some
-// space always stays free, so that the user's other saves do not fail because of us.
+std::uint64_t Add(std::uint64_t a, std::uint64_t b) {
+    return b > UINT64_MAX - a ? UINT64_MAX : a + b;
+}
+
+// What is left of `free` once the margin that must stay free is kept.
+std::uint64_t Usable(std::uint64_t free, std::uint64_t margin) {
+    return free > margin ? free - margin : 0;
+}
+
+// The reason the members cannot be unpacked into the folder without filling its disk. Each
+// member takes whole blocks and one more for its entry, and a file of its own. Some space
+// always stays free, so that the user's other saves do not fail because of us.
 std::optional<std::string> CheckSpace(const std::vector<Member>& members, int folder) {
-    std::uint64_t needed = 0;
-    for (const Member& m : members) {
-        needed = m.size > UINT64_MAX - needed ? UINT64_MAX : needed + m.size;
-    }
     const std::optional<Space> space = FreeSpace(folder);
     if (!space) {
         return "cannot tell the free space: " + ErrnoText();
     }
-    const std::uint64_t margin = std::min<std::uint64_t>(space->size / 20, 256 * kMiB);
-    const std::uint64_t usable = space->free > margin ? space->free - margin : 0;
-    if (needed <= usable) {
-        return std::nullopt;
+    std::uint64_t needed = 0;
+    for (const Member& m : members) {
+        const std::uint64_t blocks = m.size / space->block + (m.size % space->block != 0 ? 1 : 0);
+        needed = Add(needed, blocks > UINT64_MAX / space->block - 1 ? UINT64_MAX
+                                                                     : (blocks + 1) * space->block);
     }
-    const std::uint64_t neededMiB = needed / kMiB + (needed % kMiB != 0 ? 1 : 0);
-    return "needs " + Grouped(neededMiB) + " MiB, " + Grouped(space->free / kMiB) + " MiB free (" +
-           Grouped(margin / kMiB) + " MiB must stay free)";
+    const std::uint64_t margin = std::min<std::uint64_t>(space->size / 20, 256 * kMiB);
+    if (needed > Usable(space->free, margin)) {
+        const std::uint64_t neededMiB = needed / kMiB + (needed % kMiB != 0 ? 1 : 0);
+        return "needs " + Grouped(neededMiB) + " MiB, " + Grouped(space->free / kMiB) +
+               " MiB free (" + Grouped(margin / kMiB) + " MiB must stay free)";
+    }
+    // The same share of the files stays free; a file system that does not count them has
+    // room for any number.
+    const std::uint64_t fileMargin = std::min<std::uint64_t>(space->files / 20, 65536);
+    if (space->files != 0 && members.size() > Usable(space->freeFiles, fileMargin)) {
+        return "needs " + Grouped(members.size()) + " files, room for " +
+               Grouped(space->freeFiles) + " more (" + Grouped(fileMargin) + " must stay free)";
+    }
+    return std::nullopt;
+}
+
+// The member whose file name is longer than the folder's file system takes, if any.
+std::optional<std::string> CheckNames(const std::vector<Member>& members, int folder) {
+    const long longest = fpathconf(folder, _PC_NAME_MAX);
+    if (longest <= 0) {
+        return std::nullopt;  // no limit told
+    }
+    for (const Member& m : members) {
+        if (m.fileName.size() > static_cast<std::size_t>(longest)) {
+            const std::string shown =
+                m.fileName.size() > 40 ? m.fileName.substr(0, 40) + "..." : m.fileName;
+            return "refused " + shown + ": a name of " + Grouped(m.fileName.size()) +
+                   " bytes, longer than the " + std::to_string(longest) + " the disk takes";
+        }
+    }
+    return std::nullopt;
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -204,9 +250,18 @@ std::optional<std::string> CopyMember(zip_t* archive, const Member& m, int fd) {
     return failure;
 }
 
+// A file that a run put in place under a name that was free: what a failed run removes.
+struct MadeFile {
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 // Writes the member under a temporary name and renames it into place, so a member that
-// cannot be read never replaces a good file with half of one.
-std::optional<std::string> UnpackFile(zip_t* archive, const Member& m, int folder) {
+// cannot be read never replaces a good file with half of one. A file under a name that was
+// free goes to `made`.
+std::optional<std::string> UnpackFile(zip_t* archive, const Member& m, int folder,
+                                      std::vector<MadeFile>& made) {
     static unsigned counter = 0;
     std::string temporary;
     int fd = -1;
@@ -219,17 +274,54 @@ std::optional<std::string> UnpackFile(zip_t* archive, const Member& m, int folde
         }
     }
     std::optional<std::string> failure = CopyMember(archive, m, fd);
+    struct stat written {};
+    if (!failure && fstat(fd, &written) != 0) {
+        failure = "cannot write: " + ErrnoText();
+    }
     if (close(fd) != 0 && !failure) {
         failure = "cannot write: " + ErrnoText();
     }
+    struct stat there {};
+    const bool isNew =
+        fstatat(folder, m.fileName.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
     // A rename replaces a link or another name for the same file instead of writing through it.
     if (!failure && renameat(folder, temporary.c_str(), folder, m.fileName.c_str()) != 0) {
         failure = "cannot replace: " + ErrnoText();
     }
     if (failure) {
         unlinkat(folder, temporary.c_str(), 0);
+    } else if (isNew) {
+        made.push_back({m.fileName, written.st_dev, written.st_ino});
     }
     return failure;
+}
+
+// "1 file", "10 files".
+std::string Files(std::size_t count) {
+    return Grouped(count) + (count == 1 ? " file" : " files");
+}
+
+// Removes the files a failed run made, each only while its name still holds that very file;
+// what is said about it.
+std::string RemoveMadeFiles(const std::vector<MadeFile>& made, int folder) {
+    if (made.empty()) {
+        return "it had made no file";
+    }
+    std::size_t removed = 0;
+    std::string kept;
+    for (const MadeFile& file : made) {
+        struct stat there {};
+        if (fstatat(folder, file.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+            there.st_dev != file.device || there.st_ino != file.inode) {
+            continue;  // gone, or someone else's by now
+        }
+        if (unlinkat(folder, file.name.c_str(), 0) == 0) {
+            ++removed;
+        } else if (kept.empty()) {
+            kept = "; cannot remove " + file.name + ": " + ErrnoText();
+        }
+    }
+    return "removed the " + Files(removed) + " it had made" + kept;
 }
 
 // Opens the archive only when it is a regular file, so a named pipe cannot hold us up.
@@ -317,6 +409,8 @@ int main(int argc, char** argv) {
     }
     // A reader of our messages that has gone must not end us half-way through a file.
     std::signal(SIGPIPE, SIG_IGN);
+    // Past a file-size limit a write fails, and the run removes what it made.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::string archivePath = argv[1];
     const std::string folderPath = argv[2];
 
@@ -351,6 +445,16 @@ int main(int argc, char** argv) {
         zip_discard(archive);
         return kExitFailed;
     }
+    if (const auto reason = CheckNames(members, root)) {
+        Complain(*reason);
+        Complain("nothing unpacked");
+        close(root);
+        if (made) {
+            rmdir(folderPath.c_str());
+        }
+        zip_discard(archive);
+        return kExitFailed;
+    }
     if (const auto reason = CheckSpace(members, root)) {
         Complain(archivePath + " " + *reason);
         Complain("nothing unpacked");
@@ -364,17 +468,27 @@ int main(int argc, char** argv) {
 
     int status = 0;
     std::size_t unpacked = 0;
+    std::vector<MadeFile> madeFiles;
     for (const Member& m : members) {
-        if (const auto reason = UnpackFile(archive, m, root)) {
+        if (const auto reason = UnpackFile(archive, m, root, madeFiles)) {
             Complain(m.name + ": " + *reason);
-            Complain("stopped after " + std::to_string(unpacked) + " of " +
-                     std::to_string(members.size()) + " files");
+            const std::size_t replaced = unpacked - madeFiles.size();
+            std::string outcome = "stopped after " + std::to_string(unpacked) + " of " +
+                                  Files(members.size()) + "; " + RemoveMadeFiles(madeFiles, root);
+            if (replaced > 0) {
+                outcome += "; the " + Files(replaced) + " it replaced " +
+                           (replaced == 1 ? "stays" : "stay") + " replaced";
+            }
+            Complain(outcome);
             status = kExitFailed;
             break;
         }
         ++unpacked;
     }
     close(root);
+    if (status != 0 && made) {
+        rmdir(folderPath.c_str());  // only once empty: a folder of our own goes with its files
+    }
     zip_discard(archive);
     return status;
 }

@@ -1,6 +1,7 @@
 // Runs the built unzip companion as a real process on archives made here.
 
 #include "scoped_environment.h"
+#include "small_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -24,6 +26,7 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -246,21 +249,21 @@ TEST_F(PkunzipTest, ArchiveTable) {
          "",
          1,
          {"OLD.SMC: damaged: more data than the 100,000 bytes it declares",
-          "stopped after 1 of 3 files"},
-         {"OLD.SMC", "first.smc"}},
+          "stopped after 1 of 3 files; removed the 1 file it had made\n"},
+         {"OLD.SMC"}},
         {"a member larger than the free space",
          {{"small.smc", "s"}, {"HUGE.SMC", "h"}},
          [](std::string& bytes) { SetDeclaredSize(bytes, "HUGE.SMC", 2048 * kMiB - 1); },
          Space(300, 10240),
          1,
-         {"needs 2,048 MiB, 300 MiB free (256 MiB must stay free)", "nothing unpacked"},
+         {"needs 2,049 MiB, 300 MiB free (256 MiB must stay free)", "nothing unpacked"},
          {"OLD.SMC"}},
         {"space that must stay free is not used",
          {{"BIG.SMC", "b"}},
          [](std::string& bytes) { SetDeclaredSize(bytes, "BIG.SMC", 60 * kMiB); },
          Space(100, 1024),
          1,
-         {"needs 60 MiB, 100 MiB free (51 MiB must stay free)"},
+         {"needs 61 MiB, 100 MiB free (51 MiB must stay free)"},
          {"OLD.SMC"}},
         {"an archive that fits",
          {{"BIG.SMC", "b"}},
@@ -311,6 +314,28 @@ TEST_F(PkunzipTest, ArchiveTable) {
          1,
          {"absolute name"},
          {"OLD.SMC"}},
+        {"a name longer than the disk takes",
+         {{"ok.smc", "ok"}, {std::string(296, 'n') + ".smc", "x"}},
+         nullptr,
+         "",
+         1,
+         {"refused " + std::string(40, 'n') + "...: a name of 300 bytes, longer than the 255",
+          "nothing unpacked"},
+         {"OLD.SMC"}},
+        {"a long last name inside a folder",
+         {{"folder/" + std::string(252, 'n') + ".smc", "x"}, {"OLD.SMC", "new"}},
+         nullptr,
+         "",
+         1,
+         {"a name of 256 bytes", "nothing unpacked"},
+         {"OLD.SMC"}},
+        {"the longest name the disk takes",
+         {{std::string(251, 'n') + ".smc", "x"}},
+         nullptr,
+         "",
+         0,
+         {},
+         {"OLD.SMC", std::string(251, 'n') + ".smc"}},
         {"a link",
          {{"ok.smc", "ok"}, {"link.smc", "/etc/passwd", true}},
          nullptr,
@@ -330,8 +355,9 @@ TEST_F(PkunzipTest, ArchiveTable) {
          [](std::string& bytes) { bytes[bytes.find(std::string(4096, 'B')) + 100] = 'X'; },
          "",
          1,
-         {"OLD.SMC: damaged: CRC error", "stopped after 1 of 3 files"},
-         {"OLD.SMC", "first.smc"}},
+         {"OLD.SMC: damaged: CRC error",
+          "stopped after 1 of 3 files; removed the 1 file it had made\n"},
+         {"OLD.SMC"}},
     };
     for (const ArchiveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,6 +410,100 @@ TEST_F(PkunzipTest, ArchiveTable) {
         }
         EXPECT_FALSE(fs::exists("/tmp/pkunzip-absolute.smc"));
         EXPECT_FALSE(fs::exists(sandbox_ / "escape.smc"));
+    }
+}
+
+// Many small members take a block and a file each, far more than their declared bytes: an
+// archive that would fill the disk with them is refused before anything is written. On a
+// small file system of the test's own where it may mount one, else with the free space,
+// block size and free files told through the stand-in.
+TEST_F(PkunzipTest, ManySmallMembersThatWouldFillTheDiskAreRefused) {
+    std::vector<Entry> members;
+    for (int i = 0; i < 70000; ++i) {
+        members.push_back({"many/" + std::to_string(i) + ".smc", "x"});
+    }
+    const fs::path archive = MakeArchive("many.zip", members);
+    const struct {
+        const char* what;
+        unsigned long long bytes;
+        unsigned long files;
+        std::string message;
+    } cases[] = {
+        // 70,000 blocks of data and 70,000 of entries, 547 MiB in 4 KiB blocks.
+        {"blocks", 64 * kMiB, 100000, "many.zip needs 547 MiB, "},
+        {"files", 2048ull * kMiB, 50000, "many.zip needs 70,000 files, room for 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path small = root_ / c.what;
+        fs::create_directory(small);
+        const SmallFileSystem fileSystem(small, c.bytes, c.files);
+        ScopedEnvironment environment;
+        if (!fileSystem.Mounted()) {
+            environment.Set("QUORVANE_PKUNZIP_SPACE", std::to_string(c.bytes) + " " +
+                                                          std::to_string(c.bytes) + " 4096 " +
+                                                          std::to_string(c.files - 1) + " " +
+                                                          std::to_string(c.files));
+        }
+        WriteFile(small / "OLD.SMC", "old");
+        const Outcome run = Unzip({archive.string(), small.string(), "-o"});
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("nothing unpacked"), std::string::npos) << run.errors;
+        EXPECT_EQ(Listing(small), std::vector<std::string>{"OLD.SMC"});
+    }
+}
+
+// A run that fails part way, on a damaged member or a full disk, removes the files it made
+// and says so; a file it replaced keeps its new contents, and the folder's other files stay.
+TEST_F(PkunzipTest, AFailedRunRemovesTheFilesItMade) {
+    std::string random(1024 * 1024, '\0');
+    std::mt19937 bits(7);
+    for (char& c : random) {
+        c = static_cast<char>(bits());
+    }
+    const struct {
+        const char* what;
+        std::string last;  // the member that fails
+        bool spoil;        // its data spoilt; else too large for the disk
+        std::string reason;
+    } cases[] = {
+        {"a damaged member", std::string(4096, 'B'), true, "LAST.SMC: damaged: CRC error"},
+        {"a full disk", random, false, "LAST.SMC: cannot write: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Entry> members = {{"docs/KEEP.SMC", "new keep"}};
+        for (int i = 0; i < 10; ++i) {
+            members.push_back({"new" + std::to_string(i) + ".smc", std::string(1000, 'n')});
+        }
+        members.push_back({"LAST.SMC", c.last});
+        const fs::path archive = MakeArchive("partial.zip", members);
+        if (c.spoil) {
+            std::string bytes = ReadFile(archive);
+            bytes[bytes.find(c.last) + 100] = 'X';
+            WriteFile(archive, bytes);
+        }
+        // A disk of 256 KiB, where the test may mount one; else a file-size limit.
+        const fs::path small = root_ / c.what;
+        fs::create_directory(small);
+        const SmallFileSystem fileSystem(small, 256 * 1024, 100);
+        ScopedEnvironment environment;
+        environment.Set("QUORVANE_PKUNZIP_SPACE", "10737418240 107374182400");
+        WriteFile(small / "KEEP.SMC", "old keep");
+        WriteFile(small / "other.smc", "other");
+        const Outcome run = Unzip({archive.string(), small.string(), "-o"},
+                                  fileSystem.Mounted() ? RLIM_INFINITY : 100000);
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        for (const std::string& message :
+             {c.reason, "stopped after 11 of 12 files; removed the 10 files it had made; the 1 "
+                        "file it replaced stays replaced\n"s}) {
+            EXPECT_NE(run.errors.find(message), std::string::npos) << message << "\n"
+                                                                    << run.errors;
+        }
+        EXPECT_EQ(Listing(small), (std::vector<std::string>{"KEEP.SMC", "other.smc"}));
+        EXPECT_EQ(ReadFile(small / "KEEP.SMC"), "new keep");
+        EXPECT_EQ(ReadFile(small / "other.smc"), "other");
     }
 }
 
@@ -460,6 +580,13 @@ TEST_F(PkunzipTest, MakesAMissingFolder) {
     EXPECT_EQ(Unzip({archive.string(), (root_ / "new").string(), "-o"}).exitCode, 0);
     EXPECT_EQ(ReadFile(root_ / "new/a.smc"), "a");
     EXPECT_NE(Unzip({archive.string(), (root_ / "no/such").string(), "-o"}).exitCode, 0);
+
+    // A failed run takes the folder it made with it.
+    std::string bytes = ReadFile(MakeArchive("bad.zip", {{"a.smc", "a"}, {"b.smc", "bbbbbbbb"}}));
+    bytes[bytes.find("bbbbbbbb") + 3] = 'X';
+    WriteFile(root_ / "bad.zip", bytes);
+    EXPECT_EQ(Unzip({(root_ / "bad.zip").string(), (root_ / "other").string(), "-o"}).exitCode, 1);
+    EXPECT_FALSE(fs::exists(root_ / "other"));
 }
 
 }  // namespace
