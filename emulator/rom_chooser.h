@@ -7,6 +7,8 @@
 
 inline constexpr std::string_view kZipNotice = "Zip file - Double click on File box to Unzip.";
 inline constexpr std::string_view kInvalidHeader = "< Not a valid Header! >";
+// The names that the ROM chooser lists.
+inline constexpr std::string_view kRomFilePatterns = "*.smc;*.fig;*.1;*.a;*.jap;*.usa;*.sfc;*.zip";
 
 // Folder and file name to a full path: a folder that already ends in "/" (the root
 // folder) is not given a second one.

@@ -3,8 +3,11 @@
 #include "base_folders.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -305,6 +308,34 @@ bool NameMatchesPatterns(const std::string& name, const std::string& patterns) {
 
 bool IsExistingFolder(const std::string& path) {
     return !path.empty() && path.find('\0') == std::string::npos && IsFolder(path);
+}
+
+std::string WhyFileCannotBeRead(const std::string& path) {
+    const auto cannotRead = [](int error) {
+        return "it cannot be read (" + std::string(std::strerror(error)) + ").";
+    };
+    struct stat info {};
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return "there is no such file.";
+    }
+    if (stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? "there is no such file." : cannotRead(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "it is a folder.";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "it is not a plain file.";
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return cannotRead(errno);
+    }
+    char byte = 0;
+    const bool readable = pread(fd, &byte, 1, 0) >= 0;
+    const int error = errno;
+    close(fd);
+    return readable ? std::string() : cannotRead(error);
 }
 
 std::string CurrentFolder() {

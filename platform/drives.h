@@ -37,5 +37,9 @@ bool NameMatchesPatterns(const std::string& name, const std::string& patterns);
 
 bool IsExistingFolder(const std::string& path);
 
+// Why a file given to open cannot be read, as the end of a sentence ("it is a folder."), or
+// "" when it is a plain file whose first byte (if any) reads. Never waits on a pipe.
+std::string WhyFileCannotBeRead(const std::string& path);
+
 // The process's current folder; "/" when it cannot be told (it was removed, say).
 std::string CurrentFolder();

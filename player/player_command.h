@@ -11,6 +11,9 @@ extern const std::array<std::string_view, 6> kPlayerSoundRates;
 
 inline constexpr std::string_view kNoPlayerChosen = "SPCPlay dir";
 inline constexpr std::string_view kNoSoundFileChosen = "Sound File";
+// The names that the sound-file locator lists: sound files and the emulator's save states.
+inline constexpr std::string_view kSoundFilePatterns =
+    "*.spc;*.zst;*.zs1;*.zs2;*.zs3;*.zs4;*.zs5;*.zs6;*.zs7;*.zs8;*.zs9";
 
 // The keys that stop the player: "~" is Enter.
 inline constexpr std::string_view kStopKeys = "~.";

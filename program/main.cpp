@@ -1,10 +1,12 @@
 // Quorvane: a front-end for the ZSNES emulator and the SPCPlay sound-file player. It takes
-// no arguments but --help and --version, which it answers without a window or a display.
+// one file to open, --help and --version; it reads its command line before the toolkit
+// starts, so that help, version and a mistake are answered also where no display is.
 
 #include "companion.h"
 #include "file_locations.h"
 #include "form1.h"
 #include "ini_file.h"
+#include "path_text.h"
 #include "qt_user_dialogs.h"
 #include "quit_signals.h"
 #include "twips.h"
@@ -16,22 +18,55 @@
 #include <QCommandLineParser>
 #include <QFile>
 
-#include <cstring>
+#include <cstdio>
 
 namespace {
 
 constexpr char kDesktopId[] = "io.github.quorvane.Quorvane";
 
-// The options that print a text and end; they must work where no display is.
-bool AsksForText(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
-            if (std::strcmp(argv[i], option) == 0) {
-                return true;
-            }
-        }
+// Qt's own options, which QApplication takes off the command line: they pass the parser
+// (with their values) rather than being called unknown.
+constexpr const char* kToolkitOptionsWithValue[] = {
+    "platform",     "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
+    "qwindowicon",  "qwindowtitle",       "session",       "display", "name",
+    "style",        "stylesheet",         "geometry",      "title",   "visual",
+    "qmljsdebugger"};
+constexpr const char* kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+void AddOptions(QCommandLineParser& parser) {
+    // Qt's options are words after one dash ("-platform xcb").
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A ROM image or a sound file to open."),
+                                 QStringLiteral("[file]"));
+    for (const char* name : kToolkitOptionsWithValue) {
+        QCommandLineOption option{QString::fromLatin1(name)};
+        option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
     }
-    return false;
+    for (const char* name : kToolkitFlags) {
+        QCommandLineOption option{QString::fromLatin1(name)};
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+// File names are bytes: each argument is kept reversibly.
+QStringList Arguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(PathToText(argv[i]));
+    }
+    return arguments;
+}
+
+int Refuse(const QString& why) {
+    std::fprintf(stderr, "quorvane: %s\n",
+                 PathDisplayText(PathFromText(why)).toLocal8Bit().constData());
+    return 1;
 }
 
 QString Shown(const std::string& path) {
@@ -59,18 +94,6 @@ QString Description(const FileLocations& locations) {
              Found(std::string(kUnzipProgramName), locations), Found("spcplay", locations));
 }
 
-void ParseCommandLine(const QCoreApplication& application, const FileLocations& locations) {
-    QCommandLineParser parser;
-    const QCommandLineOption help = parser.addHelpOption();
-    parser.addVersionOption();
-    // The description looks for the companions on disk: only for a help that is shown.
-    if (parser.parse(application.arguments()) &&
-        (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))) {
-        parser.setApplicationDescription(Description(locations));
-    }
-    parser.process(application);  // prints and ends for --help, --version and unknown options
-}
-
 void SetApplicationNames() {
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
@@ -79,10 +102,25 @@ void SetApplicationNames() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (AsksForText(argc, argv)) {
+    QCommandLineParser parser;
+    AddOptions(parser);
+    if (!parser.parse(Arguments(argc, argv))) {
+        return Refuse(parser.errorText());
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        return Refuse(QStringLiteral("one file to open at most, not %1.").arg(files.size()));
+    }
+    const bool help =
+        parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
+    if (help || parser.isSet(QStringLiteral("version"))) {
         QCoreApplication application(argc, argv);
         SetApplicationNames();
-        ParseCommandLine(application, ProgramLocations());
+        // The description looks for the companions on disk: only for a help that is shown.
+        if (help) {
+            parser.setApplicationDescription(Description(ProgramLocations()));
+        }
+        parser.process(application);  // prints and ends
         return 0;
     }
     QApplication application(argc, argv);
@@ -90,7 +128,6 @@ int main(int argc, char* argv[]) {
     SetApplicationNames();
     QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
     const FileLocations locations = ProgramLocations();
-    ParseCommandLine(application, locations);
     if (locations.place == ProgramPlace::Installed) {
         MakeFolderOnFirstSave(locations.programFolder);
     }
@@ -104,5 +141,8 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(form.windowIcon());
     SetX11WindowClass(form, kDesktopId);
     form.show();
+    if (!files.isEmpty()) {
+        form.OpenFile(PathFromText(files.front()));
+    }
     return QApplication::exec();
 }

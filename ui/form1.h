@@ -33,6 +33,7 @@ class RomListModel;
 class TabControl;
 class UserDialogs;
 struct RomEntry;
+struct SoundFileChoice;
 enum class PlayMode;
 
 // The player tab's running player, playlist and timed run (form1_player_tab.cpp).
@@ -176,6 +177,8 @@ public:
     void Text11Change();
     void Timer2Timer();
     void Timer3Timer();
+    // The sound-file field, its folder and name from the sound-file locator's choice.
+    void TakeSoundFile(const SoundFileChoice& choice);
     // Reads the playlist file into List1 and List2 and sets Label10.
     void LoadPlaylistIntoLists();
     // Sets the play-time numbers and Label9 from Text10 and Text11.
@@ -196,6 +199,13 @@ public:
     void File1Click();
     // Shows the bitmap files of a folder in File1 (the program folder when it is missing).
     void ShowPictureFolder(const std::string& folder);
+
+    // ---- a file given to the program to open (form1_open_file.cpp)
+    // A ROM image goes into the ROM field as the ROM chooser puts it there, a sound file
+    // into the sound-file field as its locator does, and the tab that holds the field is
+    // shown; anything else, or a file that cannot be read, is told in a message and
+    // changes nothing.
+    void OpenFile(const std::string& path);
 
     // ---- the window
     TabControl* SSTab1 = nullptr;

@@ -332,10 +332,14 @@ void Form1::Command5Click() {
 void Form1::Command6Click() {
     Form6 locator(Text2, dialogs_, this);
     if (locator.exec() == QDialog::Accepted) {
-        Text2 = locator.Text2();
-        SetPathText(Text6, locator.Text6());
-        Text8 = locator.Text8();
+        TakeSoundFile(locator.Choice());
     }
+}
+
+void Form1::TakeSoundFile(const SoundFileChoice& choice) {
+    Text2 = choice.folder;
+    SetPathText(Text6, choice.shortPath);
+    Text8 = choice.nameWithoutExtension;
 }
 
 void Form1::Command10Click() {

@@ -30,9 +30,8 @@ QPushButton* SmallButton(const char* name, const char* caption, int left, QWidge
 // The client area ends where the hidden title field would begin, so nothing of the kept
 // state shows.
 Form2::Form2(RomChooserHost& host, UserDialogs& dialogs, QWidget* parent)
-    : LocatorWindow(QStringLiteral("Please select a Rom."),
-                    "*.smc;*.fig;*.1;*.a;*.jap;*.usa;*.sfc;*.zip", host.Text2(), parent, 4455,
-                    3240),
+    : LocatorWindow(QStringLiteral("Please select a Rom."), std::string(kRomFilePatterns),
+                    host.Text2(), parent, 4455, 3240),
       host_(host),
       dialogs_(dialogs) {
     setObjectName(QStringLiteral("Form2"));
@@ -58,23 +57,33 @@ void Form2::AcceptRomChoice() {
         reject();
         return;
     }
-    host_.SetText2(Folder());
-    // Joined as listed: in the root folder the path holds "//".
-    host_.SetText1(ToShortPath(Folder() + "/" + name, dialogs_));
-    if (host_.Label28().empty()) {
-        host_.SetLabel28("0");
-    }
-    Label6 = LongFileName(name);
-    host_.SetText12(Text1 == kInvalidHeader ? Label6 : Text1);
-    host_.SetText13(Label6);
+    Label6 = HandOverRomChoice(host_, dialogs_, Folder(), name, Text1);
     accept();
+}
+
+std::string ReadClickedFileText(const std::string& folder, const std::string& name) {
+    return IsZipName(name) ? std::string(kZipNotice) : ReadRomTitle(JoinFolderFile(folder, name));
+}
+
+std::string HandOverRomChoice(RomChooserHost& host, UserDialogs& dialogs, const std::string& folder,
+                              const std::string& name, const std::string& keptTitle) {
+    host.SetText2(folder);
+    // Joined as listed: in the root folder the path holds "//".
+    host.SetText1(ToShortPath(folder + "/" + name, dialogs));
+    if (host.Label28().empty()) {
+        host.SetLabel28("0");
+    }
+    const std::string longName = LongFileName(name);
+    host.SetText12(keptTitle == kInvalidHeader ? longName : keptTitle);
+    host.SetText13(longName);
+    return longName;
 }
 
 void Form2::File1Click() {
     const std::string name = FileName();
     zip = PathFromText(PathToText(name).right(3));
     boo = JoinFolderFile(Folder(), name);
-    Text2 = IsZipName(name) ? std::string(kZipNotice) : ReadRomTitle(boo);
+    Text2 = ReadClickedFileText(Folder(), name);
     Text1 = ChooserTitle(Text2);
 }
 

@@ -33,6 +33,16 @@ public:
     virtual std::string ProgramFolder() const = 0;
 };
 
+// What a click on a file of the chooser reads: the internal title of a ROM image, or the
+// zip notice for an archive.
+std::string ReadClickedFileText(const std::string& folder, const std::string& name);
+
+// What "OKAY!!" hands to the main window for a file of a folder: the folder, the file's
+// short path, the title kept for it (ChooserTitle of what the click read; the long name
+// for an invalid header) and its long name, which it returns.
+std::string HandOverRomChoice(RomChooserHost& host, UserDialogs& dialogs, const std::string& folder,
+                              const std::string& name, const std::string& keptTitle);
+
 // "Please select a Rom.": picks a ROM image for the emulator. A click on a file reads its
 // internal title; "OKAY!!" hands the file, its title and long name to the main window.
 class Form2 final : public LocatorWindow {

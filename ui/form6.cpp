@@ -1,6 +1,7 @@
 #include "form6.h"
 
 #include "path_text.h"
+#include "player_command.h"
 #include "rom_chooser.h"
 #include "short_path.h"
 #include "twips.h"
@@ -24,9 +25,8 @@ int CharacterCount(const std::string& utf8) {
 }  // namespace
 
 Form6::Form6(const std::string& savedDir, UserDialogs& dialogs, QWidget* parent)
-    : LocatorWindow(QStringLiteral("Locate Sound File..."),
-                    "*.spc;*.zst;*.zs1;*.zs2;*.zs3;*.zs4;*.zs5;*.zs6;*.zs7;*.zs8;*.zs9", savedDir,
-                    parent),
+    : LocatorWindow(QStringLiteral("Locate Sound File..."), std::string(kSoundFilePatterns),
+                    savedDir, parent),
       dialogs_(dialogs),
       Label1(ScratchLabel("Label1", 120, this)),
       Label2(ScratchLabel("Label2", 1560, this)),
@@ -34,15 +34,17 @@ Form6::Form6(const std::string& savedDir, UserDialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("Form6"));
 }
 
+SoundFileChoice ChooseSoundFile(const std::string& folder, const std::string& name,
+                                UserDialogs& dialogs) {
+    // Joined as listed, without looking at the folder's last character. A name shorter
+    // than four characters gives "" rather than failing.
+    return {folder, ToShortPath(folder + "/" + name, dialogs), LongFileName(name)};
+}
+
 void Form6::Confirm() {
     const std::string name = FileName();
-    text2_ = Folder();
-    // Joined as listed, without looking at the folder's last character.
-    text6_ = ToShortPath(Folder() + "/" + name, dialogs_);
-
-    // A name shorter than four characters gives "" rather than failing.
+    choice_ = ChooseSoundFile(Folder(), name, dialogs_);
     Label1->setText(PathToText(name));
     Label2->setText(QString::number(CharacterCount(name) - 4));
-    text8_ = LongFileName(name);
-    Label3->setText(PathToText(text8_));
+    Label3->setText(PathToText(choice_.nameWithoutExtension));
 }

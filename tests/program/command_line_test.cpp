@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,13 +46,40 @@ TEST(CommandLine, VersionAndHelpNeedNoDisplay) {
         << help.output;
 }
 
-TEST(CommandLine, AnUnknownOptionIsRefusedBeforeAnyWindow) {
-    const std::string folder = QUORVANE_PROGRAM_DIR;
-    std::map<std::string, std::string> environment = WithoutDisplay();
-    environment["QT_QPA_PLATFORM"] = "offscreen";
-    const ProgramRun run = RunProgram({folder + "/quorvane", "--no-such-option"}, environment);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("no-such-option"), std::string::npos) << run.output;
+// Refused before the toolkit starts: the same answer with no display at all.
+TEST(CommandLine, MistakesAreRefusedWithoutADisplay) {
+    const std::string program = std::string(QUORVANE_PROGRAM_DIR) + "/quorvane";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "quorvane: Unknown option 'bogus'.\n"},
+        {{"-bogus"}, "quorvane: Unknown option 'bogus'.\n"},
+        {{"a.smc", "b.spc"}, "quorvane: one file to open at most, not 2.\n"},
+        {{"--version", "--bogus"}, "quorvane: Unknown option 'bogus'.\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {program};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = RunProgram(argv, WithoutDisplay());
+        EXPECT_EQ(run.status, 1) << c.arguments.front();
+        EXPECT_EQ(run.output, c.expected) << c.arguments.front();
+    }
+}
+
+// The toolkit's own options are its business, not unknown ones.
+TEST(CommandLine, ToolkitOptionsPass) {
+    const std::string program = std::string(QUORVANE_PROGRAM_DIR) + "/quorvane";
+    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+             {"-platform", "offscreen"}, {"--style=fusion"}, {"-reverse"}}) {
+        std::vector<std::string> argv = {program};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back("--version");
+        const ProgramRun run = RunProgram(argv, WithoutDisplay());
+        EXPECT_EQ(run.status, 0) << options.front() << ": " << run.output;
+        EXPECT_EQ(run.output, "quorvane " QUORVANE_VERSION "\n") << options.front();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -108,14 +109,20 @@ struct Session {
 
 // Starts the program, waits until it catches SIGTERM (its window is about to be shown),
 // and asks it to close. A second SIGTERM ends a window that waits on a question. With
-// asUser the program runs as that user (the superuser writes anywhere otherwise).
+// asUser the program runs as that user (the superuser writes anywhere otherwise); arguments
+// follow the program's name.
 Session StartAndClose(const std::string& program, const std::map<std::string, std::string>& env,
-                      const std::string& logPath, std::optional<uid_t> asUser = std::nullopt) {
+                      const std::string& logPath, std::optional<uid_t> asUser = std::nullopt,
+                      std::vector<std::string> arguments = {}) {
     Session session;
     const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     EnvironmentBlock envp(env);
-    std::string programCopy = program;
-    char* argv[] = {programCopy.data(), nullptr};
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         const int in = open("/dev/null", O_RDONLY);
@@ -126,7 +133,7 @@ Session StartAndClose(const std::string& program, const std::map<std::string, st
             (setgroups(0, nullptr) != 0 || setgid(*asUser) != 0 || setuid(*asUser) != 0)) {
             _exit(120);
         }
-        execve(argv[0], argv, envp.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(log);
@@ -261,6 +268,9 @@ TEST(InstalledProgram, LayoutAndDesktopFilesValidate) {
         "usr/share/man/man1/quorvane.1.gz",
         "usr/share/man/man1/spcplay.1.gz",
         "usr/share/man/man1/pkunzip.1.gz",
+        "usr/share/mime",
+        "usr/share/mime/packages",
+        "usr/share/mime/packages/" + id + ".xml",
     };
     EXPECT_EQ(Names(Snapshot(install.dest())), expected);
 
@@ -278,9 +288,9 @@ TEST(InstalledProgram, LayoutAndDesktopFilesValidate) {
 
     const std::string entry =
         ReadFileBytes(install.prefix() + "/share/applications/" + id + ".desktop");
-    for (const std::string& line :
-         std::vector<std::string>{"Exec=quorvane\n", "Icon=" + id + "\n",
-                                  "Categories=Game;Emulator;\n", "Name=Quorvane\n"}) {
+    for (const std::string& line : std::vector<std::string>{
+             "Exec=quorvane %f\n", "Icon=" + id + "\n", "Categories=Game;Emulator;\n",
+             "Name=Quorvane\n", "MimeType=application/vnd.nintendo.snes.rom;audio/x-spc;\n"}) {
         EXPECT_TRUE(Contains(entry, line)) << line;
     }
     const std::string metadata =
@@ -315,6 +325,52 @@ TEST(InstalledProgram, LayoutAndDesktopFilesValidate) {
         EXPECT_TRUE(Contains(text.output,
                              ".TH " + upper(page) + " 1 \"\" \"Quorvane " QUORVANE_VERSION "\""))
             << page << ": " << text.output;
+    }
+}
+
+// A file manager offers the program for the types its entry lists: the system's ROM type,
+// and the sound file's from the program's own MIME package, told by its signature where the
+// system's *.spc glob says certificate.
+TEST(InstalledProgram, MimePackageNamesTheSoundFile) {
+    const Install install;
+    ASSERT_TRUE(install.ok()) << install.installOutput();
+    const std::string data = install.root() / "data";
+    fs::create_directories(data + "/mime/packages");
+    for (const std::string& package :
+         {std::string("/usr/share/mime/packages/freedesktop.org.xml"),
+          install.prefix() + "/share/mime/packages/" + kAppId + ".xml"}) {
+        fs::copy_file(package, data + "/mime/packages/" + fs::path(package).filename().string());
+    }
+    const ProgramRun update =
+        RunProgram({"update-mime-database", data + "/mime"}, CurrentEnvironment());
+    ASSERT_EQ(update.status, 0) << update.output;
+    // Read once, at the first use of the database.
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(data));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(install.root() / "no-data"));
+
+    const std::string files = install.root() / "files";
+    fs::create_directories(files);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"song.spc", "SNES-SPC700 Sound File Data v0.30\x1a\x1a" + std::string(200, '\0'),
+         "audio/x-spc"},
+        {"SONG.SPC", "SNES-SPC700 Sound File Data v0.30\x1a\x1a", "audio/x-spc"},
+        {"cert.spc", std::string("\x30\x82\x01\x00", 4) + std::string(60, '\x01'),
+         "application/x-pkcs7-certificates"},
+        {"game.smc", std::string(0x8000, '\0'), "application/vnd.nintendo.snes.rom"},
+        {"game.sfc", std::string(0x8000, '\0'), "application/vnd.nintendo.snes.rom"},
+    };
+    const QMimeDatabase database;
+    for (const Case& c : cases) {
+        const std::string path = files + "/" + c.name;
+        WriteFileBytes(path, c.bytes);
+        EXPECT_EQ(database.mimeTypeForFile(QString::fromStdString(path)).name().toStdString(),
+                  c.type)
+            << c.name;
     }
 }
 
@@ -390,6 +446,22 @@ TEST(InstalledProgram, KeepsItsFilesInTheConfigFolder) {
         EXPECT_EQ(info.st_mode & 0777, 0700u);
         EXPECT_EQ(Snapshot(install.dest()), before) << "written under the prefix";
     }
+}
+
+// A file manager's "Open with" starts the program with the file: its folder is where the
+// next file chooser opens, kept in the settings at the close.
+TEST(InstalledProgram, OpensTheFileItIsGiven) {
+    const Install install;
+    ASSERT_TRUE(install.ok()) << install.installOutput();
+    const std::string roms = install.root() / "my roms";
+    fs::create_directories(roms);
+    WriteFileBytes(roms + "/Game.smc", std::string(0x8000, '\0'));
+    const Session session =
+        StartAndClose(install.bin() + "/quorvane", install.Environment(),
+                      install.root() / "session.log", std::nullopt, {roms + "/Game.smc"});
+    EXPECT_EQ(session.status, 0) << session.output;
+    EXPECT_TRUE(Contains(ReadFileBytes(install.config() + "/Quorvane/zsnes.ini"),
+                         "\nSavedDir=" + roms + "\n"));
 }
 
 TEST(PortableProgram, KeepsItsFilesBesideItself) {
