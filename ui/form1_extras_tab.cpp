@@ -85,6 +85,13 @@ void Form1::ConnectExtrasTab() {
     connect(Check26, &QCheckBox::stateChanged, this, &Form1::Check26Click);
     connect(Command12, &QPushButton::clicked, this, &Form1::Command12Click);
     connect(File1, &QListWidget::itemClicked, this, &Form1::File1Click);
+    // The arrow keys move the selection; the picture follows it as it follows a click. (The
+    // current item that the focus alone brings is not selected and shows nothing.)
+    connect(File1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item != nullptr && item->isSelected()) {
+            File1Click();
+        }
+    });
 }
 
 void Form1::Check26Click() {

@@ -58,6 +58,8 @@ void Form1::CreateRomListControls(QWidget* surface) {
 
     Command13 = Caption(Place(new QPushButton(surface), "Command13", 4320, 1320, 470, 280),
                         QStringLiteral("Add"));
+    // "Add" sits with the ROM field: the keyboard reaches it right after the field's "...".
+    QWidget::setTabOrder(Command2, Command13);
     Command4 = Caption(Place(new QPushButton(surface), "Command4", 120, 4080, 520, 255),
                        QStringLiteral("Clear"));
     Command9 = Caption(Place(new QPushButton(surface), "Command9", 120, 4440, 520, 255),

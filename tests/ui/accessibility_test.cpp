@@ -599,6 +599,31 @@ private slots:
         form.mnuMenu->close();
     }
 
+    // On the emulator tab the keyboard goes from the ROM field to its "..." and then to
+    // "Add" beside it, as they are read, and back the same way.
+    void romFieldButtonsComeInReadingOrder() {
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const QStringList order = {QStringLiteral("Text1"), QStringLiteral("Command2"),
+                                   QStringLiteral("Command13"), QStringLiteral("Slider2")};
+        form.Text1->setFocus(Qt::TabFocusReason);
+        QStringList forwards;
+        for (int step = 0; step < order.size(); ++step) {
+            forwards << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(forwards, order);
+        form.Slider2->setFocus(Qt::TabFocusReason);
+        QStringList backwards;
+        for (int step = 0; step < order.size(); ++step) {
+            backwards.prepend(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+        QCOMPARE(backwards, order);
+    }
+
     // Enter on a file of the ROM chooser's list takes it as "OKAY!!" does: the file the
     // arrow keys selected, or the one the list's focus rests on.
     void enterOnAFileChoosesIt_data() {

@@ -142,6 +142,40 @@ private slots:
         QCOMPARE(picture->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
 
+    // The arrow keys in the list show the picture of the name they move to, as a click does;
+    // the focus alone shows none.
+    void arrowKeysShowThePictureAsAClickDoes() {
+        Form1Fixture fixture;
+        const std::string pictures = fixture.folder / "pictures";
+        std::filesystem::create_directory(pictures);
+        WriteBitmap(pictures + "/a.bmp", QSize(30, 20));
+        WriteBitmap(pictures + "/b.bmp", QSize(40, 30));
+        WriteBitmap(pictures + "/c.bmp", QSize(50, 40));
+        Form1& form = fixture.Open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.SSTab1->setCurrentIndex(2);
+        form.ShowPictureFolder(pictures);
+        const std::string before = form.Label35;
+        form.File1->setFocus(Qt::TabFocusReason);
+        QVERIFY(form.Picture5->pixmap().isNull());
+        QCOMPARE(form.Label35, before);
+        const struct {
+            Qt::Key key;
+            const char* name;
+            QSize shown;
+        } keys[] = {
+            {Qt::Key_Down, "b.bmp", {40, 30}}, {Qt::Key_Down, "c.bmp", {50, 40}},
+            {Qt::Key_Up, "b.bmp", {40, 30}},   {Qt::Key_Home, "a.bmp", {30, 20}},
+            {Qt::Key_End, "c.bmp", {50, 40}},
+        };
+        for (const auto& press : keys) {
+            QTest::keyClick(form.File1, press.key);
+            QCOMPARE(form.Label35, pictures + "/" + press.name);
+            QCOMPARE(form.Picture5->pixmap().size(), press.shown);
+        }
+    }
+
     void storedFolderIsShownOrTheProgramFolder_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("names");
