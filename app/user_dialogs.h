@@ -9,6 +9,6 @@ public:
     virtual ~UserDialogs() = default;
     // A modal message with a single OK button.
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
-    // The chosen folder, or "" when the user cancels.
+    // The chosen folder as its bytes, or "" when the user cancels.
     virtual std::string ChooseFolder(const std::string& title, const std::string& startFolder) = 0;
 };

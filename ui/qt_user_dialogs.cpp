@@ -1,9 +1,9 @@
 #include "qt_user_dialogs.h"
 
+#include "folder_chooser.h"
 #include "path_text.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 
 void QtUserDialogs::ShowMessage(const std::string& text, const std::string& title) {
@@ -13,8 +13,8 @@ void QtUserDialogs::ShowMessage(const std::string& text, const std::string& titl
 }
 
 std::string QtUserDialogs::ChooseFolder(const std::string& title, const std::string& startFolder) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(),
-                                             QString::fromStdString(title),
-                                             QString::fromStdString(startFolder))
-        .toStdString();
+    // The toolkit's own file dialog holds names as text and leaves out those that are not
+    // UTF-8; this one keeps their bytes.
+    FolderChooser chooser(PathDisplayText(title), startFolder, QApplication::activeWindow());
+    return chooser.exec() == QDialog::Accepted ? chooser.Chosen() : std::string();
 }

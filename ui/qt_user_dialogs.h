@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// The program's own dialogs: real message boxes and the system's folder chooser.
+// The program's own dialogs: real message boxes and the picture browser's folder chooser.
 class QtUserDialogs final : public UserDialogs {
 public:
     void ShowMessage(const std::string& text, const std::string& title) override;

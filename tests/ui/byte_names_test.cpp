@@ -6,8 +6,10 @@
 #include "form2.h"
 #include "form6.h"
 #include "form8.h"
+#include "ini_file.h"
 #include "locator_window.h"
 #include "path_text.h"
+#include "qt_user_dialogs.h"
 #include "rom_fixture.h"
 #include "romlist_support.h"
 #include "window_waits.h"
@@ -228,6 +230,59 @@ private slots:
         again.SendPlayerKeys("~.");
         QVERIFY(Eventually([&again] { return !again.PlayerRunning(); }));
         QVERIFY(fixture.dialogs.messages.empty());
+    }
+
+    // The picture folder is chosen in the program's own chooser, whose folder list keeps
+    // the bytes of each name: the folder is listed, stored in the settings byte for byte and
+    // shown again after a restart.
+    void pictureFolderKeepsItsBytes() {
+        const std::string program = *temp_ / "program";
+        const std::string pictures = program + "/pic \xE9\xFF";
+        fs::create_directories(pictures);
+        WriteFileBytes(pictures + "/\xE9t\xE9.bmp", "x");
+        const FileLocations locations = FileLocationsFor(program);
+        QtUserDialogs dialogs;
+        std::vector<std::string> seen;  // the chooser's title, then the pictures it lists
+        {
+            Form1 form(locations, dialogs);
+            QVERIFY(Show(form));
+            form.SSTab1->setCurrentIndex(2);
+            WhenModal<LocatorWindow>(&form, [&](LocatorWindow* window) {
+                seen.push_back(window->windowTitle().toStdString());
+                window->SetFolder(program);
+                QListWidget* folders = List(window, "Dir1");
+                for (int row = 0; row < folders->count(); ++row) {
+                    if (folders->item(row)->data(Qt::UserRole).toByteArray().toStdString() ==
+                        pictures) {
+                        ClickRow(folders, row);
+                    }
+                }
+                const QListWidget* files = List(window, "File1");
+                for (int row = 0; row < files->count(); ++row) {
+                    seen.push_back(ItemPath(files->item(row)));
+                }
+                QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR));
+                window->grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR "/folder_chooser.png"));
+                Click(window, "Command1");
+            });
+            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command12")),
+                              Qt::LeftButton);
+            QCOMPARE(seen, (Strings{"Please select a folder.", "\xE9t\xE9.bmp"}));
+            QCOMPARE(ReadIniValue(locations.settingsPath, "General", "picfold"), pictures);
+            QVERIFY(Contains(ReadFileBytes(locations.settingsPath), "\npicfold=" + pictures + "\n"));
+            QVERIFY(ClickRow(form.File1, RowOf(form.File1, "\xE9t\xE9.bmp")));
+            QCOMPARE(form.Label35, pictures + "/\xE9t\xE9.bmp");
+            form.close();
+        }
+        Form1 again(locations, dialogs);
+        QCOMPARE(again.File1->count(), 1);
+        QCOMPARE(ItemPath(again.File1->item(0)), std::string("\xE9t\xE9.bmp"));
+
+        // Cancel in the chooser: the program's folder, as the browser has always done.
+        WhenModal<LocatorWindow>(&again, [](LocatorWindow* window) { Click(window, "Command2"); });
+        QTest::mouseClick(again.findChild<QPushButton*>(QStringLiteral("Command12")),
+                          Qt::LeftButton);
+        QCOMPARE(ReadIniValue(locations.settingsPath, "General", "picfold"), program);
     }
 
     // The lists show what a user can read; the rows keep the bytes.
