@@ -302,7 +302,8 @@ void ListBox::focusInEvent(QFocusEvent* event) {
 void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     // Qt's list view tells of the new current row from every box that shares the selection,
     // shown or not: a screen reader would read the hidden boxes' texts last. Only the box
-    // with the focus tells of it here.
+    // with the focus tells of it here. (Sending that event is all the list view's own
+    // override adds to the item view's.)
     QAbstractItemView::currentChanged(current, previous);
     if (QAccessible::isActive() && hasFocus() && current.isValid()) {
         QAccessibleEvent event(this, QAccessible::Focus);
