@@ -445,18 +445,14 @@ int main(int argc, char** argv) {
         zip_discard(archive);
         return kExitFailed;
     }
-    if (const auto reason = CheckNames(members, root)) {
-        Complain(*reason);
-        Complain("nothing unpacked");
-        close(root);
-        if (made) {
-            rmdir(folderPath.c_str());
+    std::optional<std::string> refused = CheckNames(members, root);
+    if (!refused) {
+        if (const auto reason = CheckSpace(members, root)) {
+            refused = archivePath + " " + *reason;
         }
-        zip_discard(archive);
-        return kExitFailed;
     }
-    if (const auto reason = CheckSpace(members, root)) {
-        Complain(archivePath + " " + *reason);
+    if (refused) {
+        Complain(*refused);
         Complain("nothing unpacked");
         close(root);
         if (made) {
