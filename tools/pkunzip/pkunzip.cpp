@@ -2,8 +2,8 @@
 // under the last part of its name (folders in names are dropped, as the DOS unpacker does
 // without its folder switch), replacing files of the same name. Members with absolute
 // names, ".." in their names, or that are links, two members of the same file name, and
-// an archive that would not fit on the disk (its bytes, a block per file and a file each) are
-// refused, as is a name longer than the disk takes: the archive is checked whole before
+// an archive that would not fit on the disk (each member's bytes in whole blocks, one block
+// more and a file of its own) are refused, as is a name longer than the disk takes: the archive is checked whole before
 // anything is written, so a refused archive leaves FOLDER as it was. A run that fails part
 // way removes the files it made; files it replaced stay replaced.
 
@@ -170,8 +170,8 @@ std::optional<std::string> CheckSpace(const std::vector<Member>& members, int fo
         return "needs " + Grouped(neededMiB) + " MiB, " + Grouped(space->free / kMiB) +
                " MiB free (" + Grouped(margin / kMiB) + " MiB must stay free)";
     }
-    // The same share of the files stays free; a file system that does not count them has
-    // room for any number.
+    // The same share of the files stays free, at most 65,536; a file system that does not
+    // count its files has room for any number.
     const std::uint64_t fileMargin = std::min<std::uint64_t>(space->files / 20, 65536);
     if (space->files != 0 && members.size() > Usable(space->freeFiles, fileMargin)) {
         return "needs " + Grouped(members.size()) + " files, room for " +
@@ -469,7 +469,7 @@ int main(int argc, char** argv) {
         if (const auto reason = UnpackFile(archive, m, root, madeFiles)) {
             Complain(m.name + ": " + *reason);
             const std::size_t replaced = unpacked - madeFiles.size();
-            std::string outcome = "stopped after " + std::to_string(unpacked) + " of " +
+            std::string outcome = "stopped after " + Grouped(unpacked) + " of " +
                                   Files(members.size()) + "; " + RemoveMadeFiles(madeFiles, root);
             if (replaced > 0) {
                 outcome += "; the " + Files(replaced) + " it replaced " +
