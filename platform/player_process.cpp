@@ -166,7 +166,9 @@ void PlayerProcess::Reap() {
         int status = 0;
         const pid_t result = ::waitpid(child.pid, &status, WNOHANG);
         if (result == child.pid || (result < 0 && errno == ECHILD)) {
-            ForgetChild(child);
+            const bool endedWell =
+                result == child.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            ForgetChild(child, endedWell);
         }
     }
     children_.erase(std::remove_if(children_.begin(), children_.end(),
@@ -174,10 +176,16 @@ void PlayerProcess::Reap() {
                     children_.end());
 }
 
-void PlayerProcess::ForgetChild(Child& child) {
+void PlayerProcess::ForgetChild(Child& child, bool endedWell) {
     if (child.pid == current_) {
         CloseInput();
         current_ = 0;
+        if (onEnded_ && QCoreApplication::instance() != nullptr) {
+            QMetaObject::invokeMethod(
+                &notifierOwner_,
+                [handler = onEnded_, pid = child.pid, endedWell] { handler(pid, endedWell); },
+                Qt::QueuedConnection);
+        }
     }
     if (child.notifier != nullptr) {
         // Possibly inside its own signal: deleted once control is back in the event loop.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     // The running player's process id, 0 when none.
     pid_t ProcessId();
 
+    // Told, from the event loop and never inside a call of this class, when the running player
+    // ends: its process id, and whether it ended by itself with status 0.
+    void OnEnded(std::function<void(pid_t, bool)> handler) { onEnded_ = std::move(handler); }
+
 private:
     struct Child {
         pid_t pid = 0;
@@ -50,11 +55,12 @@ private:
     };
 
     void Reap();
-    void ForgetChild(Child& child);
+    void ForgetChild(Child& child, bool endedWell);
     void CloseInput();
 
     QObject notifierOwner_;  // parent of the exit notifiers
     std::vector<Child> children_;
     pid_t current_ = 0;
     int inputFd_ = -1;
+    std::function<void(pid_t, bool)> onEnded_;
 };

@@ -180,7 +180,16 @@ void TimedRun::PlayNextEntry(TimedRunHost& host) {
     host.PlayEntry(nextIndex_);
     // The count runs even when the player was still busy and started nothing.
     songTimer_ = true;
+    ++songStarts_;
     ++nextIndex_;
+}
+
+void TimedRun::PlayerEnded(TimedRunHost& host) {
+    if (!songTimer_ || !songFromTags_) {
+        return;
+    }
+    songTimer_ = false;
+    PlayNextEntry(host);
 }
 
 void TimedRun::SongTick(TimedRunHost& host) {

@@ -86,6 +86,11 @@ public:
     void PlayNextEntry(TimedRunHost& host);
     void SongTick(TimedRunHost& host);  // each second of a song
     void GapTick(TimedRunHost& host);   // each second of the gap between songs
+    // The player of the song in progress has ended by itself. A song that plays for its tags'
+    // length is then over, and the next entry starts at once, with no gap; one that counts
+    // the time fields goes on counting. A player that does not end within a tick after its
+    // count is stopped, and the gap follows, as for any song.
+    void PlayerEnded(TimedRunHost& host);
 
     bool Running() const { return running_; }  // a song or a gap is in progress
     bool SongTimerActive() const { return songTimer_; }
@@ -96,6 +101,8 @@ public:
     std::size_t NextIndex() const { return nextIndex_; }
     std::size_t RunLength() const { return runLength_; }  // the entries of this run
     const TimeLimit& Count() const { return count_; }
+    // Raised at each song's start, so that the window starts the song timer afresh.
+    int SongStarts() const { return songStarts_; }
 
 private:
     void ReloadTime();
@@ -111,4 +118,5 @@ private:
     bool songFromTags_ = false;  // the song in progress counts its tags' length
     bool songTimer_ = false;
     bool gapTimer_ = false;
+    int songStarts_ = 0;
 };

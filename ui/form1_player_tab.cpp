@@ -32,6 +32,8 @@ struct PlayerTabState {
     PlayerProcess player;
     PlaylistModel* playlist = nullptr;  // owned by the window
     TimedRun timedRun;
+    pid_t runPlayer = 0;      // the player that the timed run started for its song, if any
+    int songStartsShown = 0;  // the run's song starts that the song timer has been started for
 };
 
 void PlayerTabStateDeleter::operator()(PlayerTabState* state) const {
@@ -80,7 +82,8 @@ void KeepTimerRunning(QTimer* timer, bool running) {
 
 // The timed run's state in the window's labels and timers. The position counters are left
 // alone when only the play time changed, as no run has touched them then.
-void ShowTimedRun(Form1& form, const TimedRun& run, bool positions = true) {
+void ShowTimedRun(Form1& form, PlayerTabState& tab, bool positions = true) {
+    const TimedRun& run = tab.timedRun;
     form.Label9->setText(Text(run.PlayTimeText()));
     form.Label6->setText(Text(run.GapText()));
     form.TimeMinutes = static_cast<std::int16_t>(run.Count().minutes);
@@ -91,6 +94,11 @@ void ShowTimedRun(Form1& form, const TimedRun& run, bool positions = true) {
         form.Label12->setText(Text(std::to_string(run.NextIndex())));
         form.Label13 = run.Running() ? "1" : "0";
     }
+    // A song that follows the one before at once counts its seconds from its own start.
+    if (run.SongStarts() != tab.songStartsShown) {
+        tab.songStartsShown = run.SongStarts();
+        form.Timer2->stop();
+    }
     KeepTimerRunning(form.Timer2, run.SongTimerActive());
     KeepTimerRunning(form.Timer3, run.GapTimerActive());
 }
@@ -98,7 +106,8 @@ void ShowTimedRun(Form1& form, const TimedRun& run, bool positions = true) {
 // What the timed run asks of the window: the playlist's entries and the player.
 class PlaylistRunHost final : public TimedRunHost {
 public:
-    PlaylistRunHost(Form1& form, const Playlist& playlist) : form_(form), playlist_(playlist) {}
+    PlaylistRunHost(Form1& form, PlayerTabState& tab)
+        : form_(form), tab_(tab), playlist_(tab.playlist->Entries()) {}
     std::size_t EntryCount() const override {
         return static_cast<std::size_t>(form_.List1->count());
     }
@@ -106,7 +115,11 @@ public:
     // Selecting the entry in the names list selects it in the paths list as well.
     void PlayEntry(std::size_t index) override {
         form_.List2->SelectRow(static_cast<int>(index));
+        const pid_t before = tab_.player.ProcessId();
         form_.LaunchPlayer(PlayMode::Captured);
+        // A player that was busy already started nothing: its end is not this song's.
+        const pid_t now = tab_.player.ProcessId();
+        tab_.runPlayer = now != before ? now : 0;
     }
     void StopPlayer() override { form_.SendPlayerKeys(std::string(kNextSongKeys)); }
     bool SongLengthsFromTags() const override { return form_.Check27->Value() == 1; }
@@ -120,15 +133,16 @@ public:
 
 private:
     Form1& form_;
+    PlayerTabState& tab_;
     const Playlist& playlist_;
 };
 
 // One step of the timed run, then its state in the window.
 void StepTimedRun(Form1& form, PlayerTabState& tab, void (TimedRun::*step)(TimedRunHost&)) {
     form.FillLists();
-    PlaylistRunHost host(form, tab.playlist->Entries());
+    PlaylistRunHost host(form, tab);
     (tab.timedRun.*step)(host);
-    ShowTimedRun(form, tab.timedRun);
+    ShowTimedRun(form, tab);
 }
 
 }  // namespace
@@ -255,6 +269,8 @@ void Form1::CreatePlayerTab(QWidget* surface) {
     Timer3->setObjectName(QStringLiteral("Timer3"));
     for (QTimer* timer : {Timer2, Timer3}) {
         timer->setInterval(1000);
+        // A coarse timer may fire up to a twentieth early: the first song would be cut short.
+        timer->setTimerType(Qt::PreciseTimer);
     }
 }
 
@@ -290,6 +306,15 @@ void Form1::ConnectPlayerTab() {
     connect(Picture2, &ClickableLabel::clicked, this, &Form1::Picture2Click);
     connect(Picture3, &ClickableLabel::clicked, this, &Form1::Picture3Click);
     connect(Picture4, &ClickableLabel::clicked, this, &Form1::Picture4Click);
+    // A song of the timed run that ended by itself is followed by the next entry at once.
+    playerTab_->player.OnEnded([this](pid_t pid, bool endedWell) {
+        if (pid == playerTab_->runPlayer) {
+            playerTab_->runPlayer = 0;
+            if (endedWell) {
+                StepTimedRun(*this, *playerTab_, &TimedRun::PlayerEnded);
+            }
+        }
+    });
 }
 
 void Form1::Check17Click() {
@@ -446,7 +471,7 @@ void Form1::LoadPlaylistIntoLists() {
 void Form1::RecomputePlayTime() {
     TimedRun& run = playerTab_->timedRun;
     run.LoadTimeLimit(Text10->text().toStdString(), Text11->text().toStdString());
-    ShowTimedRun(*this, run, false);
+    ShowTimedRun(*this, *playerTab_, false);
 }
 
 void Form1::LaunchPlayer(PlayMode mode) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -347,6 +348,73 @@ TEST(TimedRun, SongLengthsFromTheTags) {
     // Without a play time the run goes as far as the first entry whose tags give no length.
     EXPECT_EQ(run(true, "0"), (std::pair{Strings{"t0 play 0", "t4 ~n"}, Strings{"00:03"}}));
     EXPECT_EQ(run(false, "0").first, Strings{});
+}
+
+// A song that plays for its tags' length ends when its player ends, and the next entry
+// starts at once; the entry without a length counts the time fields, ticks and gap as ever.
+// The player's end means nothing to a song that counts the time fields, nor to the gap.
+TEST(TimedRun, TaggedSongsFollowEachOtherWhenThePlayerEnds) {
+    struct Case {
+        const char* what;
+        bool loop;
+        std::vector<int> endsAt;  // ticks at which the player ends by itself
+        Strings events;
+        Strings starts;  // the time shown as each entry starts
+    };
+    const Case cases[] = {
+        {"1 s, 2 s, none",
+         false,
+         {1, 3},
+         {"t0 play 0", "t1 play 1", "t3 play 2", "t7 ~n"},
+         {"00:01", "00:02", "00:03"}},
+        // Ends during the untagged song and during the gap change nothing.
+        {"ends during the untagged song and the gap",
+         false,
+         {1, 3, 5, 8},
+         {"t0 play 0", "t1 play 1", "t3 play 2", "t7 ~n"},
+         {"00:01", "00:02", "00:03"}},
+        // A tagged song whose player does not end is stopped a tick after its count.
+        {"loop, and a player that does not end",
+         true,
+         {1, 3},
+         {"t0 play 0", "t1 play 1", "t3 play 2", "t7 ~n", "t9 play 0", "t11 ~n"},
+         {"00:01", "00:02", "00:03", "00:01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimedRun run;
+        FakeWindow window(3, c.loop);
+        window.tagLengths = true;
+        window.tagSeconds = {{0, 1}, {1, 2}};
+        run.LoadTimeLimit("0", "3");
+        run.StartTimedPlay(window);
+        Strings starts{run.PlayTimeText()};
+        int songStarts = run.SongStarts();
+        const auto noteStart = [&] {
+            if (run.SongStarts() != songStarts) {
+                songStarts = run.SongStarts();
+                starts.push_back(run.PlayTimeText());
+            }
+        };
+        while (window.tick < 12 && (run.SongTimerActive() || run.GapTimerActive())) {
+            ++window.tick;
+            if (std::find(c.endsAt.begin(), c.endsAt.end(), window.tick) != c.endsAt.end()) {
+                run.PlayerEnded(window);  // just before the tick
+                if (run.SongStarts() != songStarts) {
+                    noteStart();
+                    continue;  // the window starts the song timer afresh
+                }
+            }
+            if (run.SongTimerActive()) {
+                run.SongTick(window);
+            } else if (run.GapTimerActive()) {
+                run.GapTick(window);
+            }
+            noteStart();
+        }
+        EXPECT_EQ(window.events, c.events);
+        EXPECT_EQ(starts, c.starts);
+    }
 }
 
 TEST(TimedRun, TimeFieldsLeaveASongThatCountsItsTagsLength) {

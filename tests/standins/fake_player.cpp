@@ -3,6 +3,9 @@
 // QUORVANE_STANDIN_LOG and every byte of its standard input to that name + ".stdin", and
 // runs until it reads a newline followed by "." or "n". It ends at the end of its input as
 // well, and after 30 seconds whatever happens, so that it never outlives a test for long.
+// SIGUSR1 ends it with status 0, as a song that has played to its end; its process id is in
+// the log's name + ".pid".
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,9 +13,14 @@
 
 int main(int argc, char** argv) {
     alarm(30);
+    std::signal(SIGUSR1, [](int) { _exit(0); });
     const char* log = std::getenv("QUORVANE_STANDIN_LOG");
     std::FILE* input = nullptr;
     if (log != nullptr && *log != '\0') {
+        if (std::FILE* pid = std::fopen((std::string(log) + ".pid").c_str(), "w")) {
+            std::fprintf(pid, "%d\n", static_cast<int>(getpid()));
+            std::fclose(pid);
+        }
         // Written beside and renamed, so the log appears whole to a test waiting for it.
         const std::string partial = std::string(log) + ".part";
         if (std::FILE* arguments = std::fopen(partial.c_str(), "w")) {

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -104,6 +105,13 @@ struct PlayerTab : Form1Fixture {
 
     bool PlayerEnded() const {
         return Eventually([this] { return !form->PlayerRunning(); });
+    }
+
+    // Ends the stand-in as a player whose song has played to its end.
+    void EndPlayerBySong() const {
+        const std::string pid = ReadFileBytes(log + ".pid");
+        QVERIFY(!pid.empty());
+        QCOMPARE(::kill(std::stoi(pid), SIGUSR1), 0);
     }
 
     Strings Messages() const { return dialogs.Texts(); }
@@ -583,39 +591,40 @@ private slots:
 
     void timedRunTakesEachSongsLengthFromItsTags_data() {
         QTest::addColumn<bool>("ticked");
-        QTest::addColumn<QList<int>>("stopTicks");  // the song tick that stops each entry
-        QTest::addColumn<QStringList>("shown");     // the countdown as each entry starts
-        QTest::newRow("box ticked") << true << QList<int>{4, 6, 3}
-                                    << QStringList{QStringLiteral("00:03"), QStringLiteral("00:05"),
-                                                   QStringLiteral("00:02")};
-        QTest::newRow("box unticked")
-            << false << QList<int>{3, 3, 3} << QStringList(3, QStringLiteral("00:02"));
+        QTest::addColumn<QStringList>("shown");  // the countdown as each entry starts
+        QTest::newRow("box ticked") << true
+                                    << QStringList{QStringLiteral("00:01"), QStringLiteral("00:02"),
+                                                   QStringLiteral("00:03")};
+        QTest::newRow("box unticked") << false << QStringList(3, QStringLiteral("00:03"));
     }
 
-    // Entries whose tags give 3 s and 5 s (no fade), and one whose tags give no length, with a
-    // play time of 0:02: each is stopped one tick after its count reaches 00:00.
+    // Entries whose tags give 1 s and 2 s (no fade), and one whose tags give no length, with a
+    // play time of 0:03. With the box ticked, a tagged entry is followed by the next one as
+    // soon as its player ends; the untagged one, and every entry without the box, counts
+    // four ticks, is stopped with the next-song keys and waits the two-tick gap.
     void timedRunTakesEachSongsLengthFromItsTags() {
         QFETCH(bool, ticked);
-        QFETCH(QList<int>, stopTicks);
         QFETCH(QStringList, shown);
         PlayerTab tab;
         Form1& form = *tab.form;
         QTimer* song = tab.Find<QTimer>("Timer2");
         QTimer* gap = tab.Find<QTimer>("Timer3");
+        QCOMPARE(song->timerType(), Qt::PreciseTimer);
+        QCOMPARE(gap->timerType(), Qt::PreciseTimer);
         song->setInterval(3600 * 1000);
         gap->setInterval(3600 * 1000);
         QCOMPARE(tab.Find<OptionCheckBox>("Check27")->accessibleName(),
                  QStringLiteral("Song lengths from tags"));
         QCOMPARE(form.Check27->Value(), 0);
-        const Strings paths{tab.folder / "THREE.SPC", tab.folder / "FIVE.SPC",
+        const Strings paths{tab.folder / "ONE.SPC", tab.folder / "TWO.SPC",
                             tab.folder / "NOLENGTH.SPC"};
-        for (const int seconds : {3, 5, -1}) {
+        const int lengths[] = {1, 2, -1};
+        for (std::size_t entry = 0; entry < 3; ++entry) {
             spcfixture::FixtureTag tag;
-            tag.lengthSeconds = seconds;
+            tag.lengthSeconds = lengths[entry];
             tag.fadeMs = 0;
-            const std::string& path = paths[seconds == 3 ? 0 : seconds == 5 ? 1 : 2];
-            QVERIFY(spcfixture::WriteBytes(path, spcfixture::MakeToneSpc(tag)));
-            tab.Add(path, fs::path(path).stem().string());
+            QVERIFY(spcfixture::WriteBytes(paths[entry], spcfixture::MakeToneSpc(tag)));
+            tab.Add(paths[entry], fs::path(paths[entry]).stem().string());
         }
         if (ticked) {
             QTest::mouseClick(form.Check27, Qt::LeftButton, {},
@@ -623,18 +632,30 @@ private slots:
         }
         QCOMPARE(form.Check27->Value(), ticked ? 1 : 0);
         form.Text10->setText(QStringLiteral("0"));
-        form.Text11->setText(QStringLiteral("2"));
+        form.Text11->setText(QStringLiteral("3"));
 
         QTest::mouseClick(form.Picture4, Qt::LeftButton);
-        for (int entry = 0; entry < 3; ++entry) {
-            QCOMPARE(tab.Arguments().back(), paths[static_cast<std::size_t>(entry)]);
-            QCOMPARE(form.Label9->text(), shown[entry]);
+        for (std::size_t entry = 0; entry < 3; ++entry) {
+            QCOMPARE(tab.Arguments().back(), paths[entry]);
+            QCOMPARE(form.Label9->text(), shown[static_cast<int>(entry)]);
+            QVERIFY(song->isActive());
+            if (ticked && lengths[entry] > 0) {
+                // The player plays the song out and ends: the next entry starts at once,
+                // with no keys sent and no gap.
+                tab.ForgetLog();
+                tab.EndPlayerBySong();
+                if (entry + 1 < 3) {
+                    QVERIFY(Eventually([&] { return fs::exists(tab.log); }));
+                }
+                QVERIFY(!gap->isActive());
+                continue;
+            }
             int ticks = 0;
             while (song->isActive() && ticks < 20) {
                 form.Timer2Timer();
                 ++ticks;
             }
-            QCOMPARE(ticks, stopTicks[entry]);
+            QCOMPARE(ticks, 4);
             QVERIFY(gap->isActive());
             QVERIFY(tab.PlayerEnded());
             QCOMPARE(ReadFileBytes(tab.input), std::string("\nn"));
@@ -645,6 +666,34 @@ private slots:
         QCOMPARE(form.Label13, std::string("0"));
         QVERIFY(!song->isActive() && !gap->isActive());
         QVERIFY(!fs::exists(tab.log));
+    }
+
+    // A player that ends by itself while its song counts the time fields changes nothing:
+    // the count goes on to its end.
+    void timedRunKeepsCountingWhenAnUntaggedSongEnds() {
+        PlayerTab tab;
+        Form1& form = *tab.form;
+        form.Timer2->setInterval(3600 * 1000);
+        form.Timer3->setInterval(3600 * 1000);
+        const std::string path = tab.folder / "NOLENGTH.SPC";
+        spcfixture::FixtureTag tag;
+        tag.lengthSeconds = -1;
+        QVERIFY(spcfixture::WriteBytes(path, spcfixture::MakeToneSpc(tag)));
+        tab.Add(path, "NOLENGTH");
+        tab.Add(path, "NOLENGTH");
+        form.Check27->SetValue(1);
+        form.Text11->setText(QStringLiteral("2"));
+        QTest::mouseClick(form.Picture4, Qt::LeftButton);
+        QCOMPARE(tab.Arguments().back(), path);
+        form.Timer2Timer();
+        tab.ForgetLog();
+        tab.EndPlayerBySong();
+        QVERIFY(tab.PlayerEnded());
+        QCoreApplication::processEvents();
+        QVERIFY(!fs::exists(tab.log));
+        QCOMPARE(form.Label9->text(), QStringLiteral("00:01"));
+        QVERIFY(form.Timer2->isActive());
+        QCOMPARE(form.Label12->text(), QStringLiteral("1"));
     }
 
     void screenshot() {

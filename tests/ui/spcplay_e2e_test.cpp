@@ -7,6 +7,7 @@
 #include "spc_fixture.h"
 #include "window_waits.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -131,6 +132,56 @@ private slots:
         QTest::mouseClick(form.Picture3, Qt::LeftButton);
         QCOMPARE(form.Label13, std::string("0"));
         QCOMPARE(tab.dialogs.messages.size(), 1u);
+    }
+
+    // With the song lengths from the tags, each tagged song plays to its end and the next
+    // one starts when the player has ended: 1 s, then 1 s with half a second of fade, then a
+    // song without a length, which counts the play time.
+    void taggedSongsPlayBackToBack() {
+        RealPlayerTab tab;
+        Form1& form = *tab.form;
+        QTest::mouseClick(form.Picture2, Qt::LeftButton);
+        const struct {
+            const char* name;
+            int seconds;
+            int fadeMs;
+        } songs[] = {{"one.spc", 1, 0}, {"fade.spc", 1, 500}, {"untagged.spc", -1, 0}};
+        for (const auto& song : songs) {
+            spcfixture::FixtureTag tag;
+            tag.lengthSeconds = song.seconds;
+            tag.fadeMs = song.fadeMs;
+            const std::string path = tab.folder / song.name;
+            QVERIFY(spcfixture::WriteBytes(path, spcfixture::MakeToneSpc(tag)));
+            form.Text6->setText(QString::fromStdString(path));
+            form.Text8 = song.name;
+            form.Command10->click();
+        }
+        form.Check27->SetValue(1);
+        form.Text11->setText(QStringLiteral("3"));
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(form.Picture4, Qt::LeftButton);
+        std::vector<std::string> outputs{form.Text9};
+        std::vector<qint64> startedAt{0};
+        while (outputs.size() < 3) {
+            QVERIFY(Eventually([&] { return form.Text9 != outputs.back(); }));
+            outputs.push_back(form.Text9);
+            startedAt.push_back(clock.elapsed());
+            QCOMPARE(form.Label13, std::string("1"));
+        }
+        QCOMPARE(form.Label9->text(), QStringLiteral("00:03"));
+        QVERIFY(Contains(ReadFileBytes(outputs[0]), "End of song after 1 s.\n"));
+        QVERIFY(Contains(ReadFileBytes(outputs[1]), "End of song after 1.5 s.\n"));
+        QVERIFY(Eventually([&] { return Contains(ReadFileBytes(outputs[2]), "untagged.spc"); }));
+        // Each song for its length, the next one at once: no tick is waited for, no gap.
+        QVERIFY2(startedAt[1] >= 950 && startedAt[1] < 1900, std::to_string(startedAt[1]).c_str());
+        QVERIFY2(startedAt[2] - startedAt[1] >= 1450 && startedAt[2] - startedAt[1] < 2400,
+                 std::to_string(startedAt[2] - startedAt[1]).c_str());
+        QTest::mouseClick(form.Picture3, Qt::LeftButton);
+        QVERIFY(tab.PlayerEnded());
+        QCOMPARE(form.Label13, std::string("0"));
+        QVERIFY(tab.dialogs.messages.empty());
     }
 };
 
