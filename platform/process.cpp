@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include "process_fds.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -39,7 +41,8 @@ bool IsStartable(const std::string& program, const std::vector<std::string>& arg
     return true;
 }
 
-pid_t Spawn(const std::vector<char*>& argv, int inputFd, int outputFd, int errorFd = -1) {
+pid_t Spawn(const std::vector<char*>& argv, int inputFd, int outputFd, int errorFd = -1,
+            char** environment = environ) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (inputFd >= 0) {
@@ -67,7 +70,7 @@ pid_t Spawn(const std::vector<char*>& argv, int inputFd, int outputFd, int error
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environment);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : 0;
@@ -83,27 +86,73 @@ pid_t SpawnChild(const std::string& program, const std::vector<std::string>& arg
     return Spawn(ArgumentVector(program, arguments), inputFd, outputFd, errorFd);
 }
 
-// A short-lived middle process starts the program and ends at once; the program is then
-// adopted by init, so this one never has to reap it. Only async-signal-safe calls happen
-// after the fork; the middle process reports the start's outcome through a pipe.
-bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
+pid_t SpawnChildWithEnvironment(const std::string& program,
+                                const std::vector<std::string>& arguments, int inputFd,
+                                int outputFd, int errorFd,
+                                const std::vector<std::string>& environment) {
     if (!IsStartable(program, arguments)) {
-        return false;
+        return 0;
+    }
+    std::vector<char*> entries;
+    for (const std::string& entry : environment) {
+        entries.push_back(const_cast<char*>(entry.c_str()));
+    }
+    entries.push_back(nullptr);
+    return Spawn(ArgumentVector(program, arguments), inputFd, outputFd, errorFd, entries.data());
+}
+
+namespace {
+
+bool ReadWhole(int fd, void* buffer, std::size_t size) {
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t have = 0;
+    while (have < size) {
+        const ssize_t got = ::read(fd, bytes + have, size - have);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        have += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// A short-lived middle process starts the program and ends; the program is then adopted by
+// init, so this one never has to reap it. Only async-signal-safe calls happen after the
+// fork. The middle process reports the program's process id and the outcome of its start
+// through a pipe, and when asked to, stays until released: until then the program cannot
+// have been reaped, so its process descriptor is surely its own.
+DetachedStart StartDetachedWith(const std::string& program,
+                                const std::vector<std::string>& arguments, int outputFd,
+                                bool watch) {
+    DetachedStart result;
+    if (!IsStartable(program, arguments)) {
+        return result;
     }
     const std::vector<char*> argv = ArgumentVector(program, arguments);
-    const int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (nullInput < 0) {
-        return false;
+        return result;
     }
     int report[2];
+    int release[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
-        ::close(nullInput);
-        return false;
+        CloseFd(nullInput);
+        return result;
+    }
+    if (::pipe2(release, O_CLOEXEC) != 0) {
+        CloseFd(nullInput);
+        CloseFd(report[0]);
+        CloseFd(report[1]);
+        return result;
     }
 
     const pid_t middle = ::fork();
     if (middle == 0) {
         ::close(report[0]);
+        ::close(release[1]);
         for (int signal : kResetSignals) {
             ::signal(signal, SIG_DFL);
         }
@@ -111,36 +160,64 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
         sigemptyset(&noSignals);
         ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
         ::setsid();
-        int error = 0;
         const pid_t child = ::fork();
         if (child == 0) {
             ::dup2(nullInput, STDIN_FILENO);
+            if (outputFd >= 0) {
+                ::dup2(outputFd, STDOUT_FILENO);
+                ::dup2(outputFd, STDERR_FILENO);
+            }
             ::execve(argv[0], argv.data(), environ);
-            error = errno;
+            const int error = errno;
             [[maybe_unused]] const ssize_t written = ::write(report[1], &error, sizeof error);
             ::_exit(127);
         }
-        if (child < 0) {
-            error = errno;
-            [[maybe_unused]] const ssize_t written = ::write(report[1], &error, sizeof error);
+        [[maybe_unused]] const ssize_t written = ::write(report[1], &child, sizeof child);
+        if (child > 0) {
+            char byte = 0;
+            while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+            }
         }
         ::_exit(0);
     }
-    ::close(report[1]);
-    ::close(nullInput);
+    CloseFd(report[1]);
+    CloseFd(release[0]);
+    CloseFd(nullInput);
     if (middle < 0) {
-        ::close(report[0]);
-        return false;
+        CloseFd(report[0]);
+        CloseFd(release[1]);
+        return result;
     }
+    pid_t child = 0;
+    const bool forked = ReadWhole(report[0], &child, sizeof child) && child > 0;
+    if (forked && watch) {
+        result.endFd = OpenPidFd(child);
+    }
+    CloseFd(release[1]);
     // The exec failure of the program arrives before the pipe's last writer closes it.
     int error = 0;
     ssize_t got = 0;
     do {
         got = ::read(report[0], &error, sizeof error);
     } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
+    CloseFd(report[0]);
     int status = 0;
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
-    return got == 0;
+    result.started = forked && got == 0;
+    if (!result.started) {
+        CloseFd(result.endFd);
+    }
+    return result;
+}
+
+}  // namespace
+
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
+    return StartDetachedWith(program, arguments, -1, false).started;
+}
+
+DetachedStart StartDetachedWatched(const std::string& program,
+                                   const std::vector<std::string>& arguments, int outputFd) {
+    return StartDetachedWith(program, arguments, outputFd, true);
 }

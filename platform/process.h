@@ -19,3 +19,19 @@ pid_t SpawnChild(const std::string& program, const std::vector<std::string>& arg
 // it is no child of this one, so nothing is left to reap. False when it could not be
 // started.
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments);
+
+// StartDetached with the program's standard output and error going to outputFd (-1: this
+// program's own), and a way to see it end: endFd becomes readable once the program has
+// ended (-1 when the system gives no such descriptor). The caller owns endFd.
+struct DetachedStart {
+    bool started = false;
+    int endFd = -1;
+};
+DetachedStart StartDetachedWatched(const std::string& program,
+                                   const std::vector<std::string>& arguments, int outputFd);
+
+// SpawnChild with the given environment ("NAME=value" entries) in place of this program's.
+pid_t SpawnChildWithEnvironment(const std::string& program,
+                                const std::vector<std::string>& arguments, int inputFd,
+                                int outputFd, int errorFd,
+                                const std::vector<std::string>& environment);
