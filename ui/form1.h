@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_locations.h"
+#include "linux_zsnes.h"
 #include "play_timer.h"
 #include "save_notice.h"
 #include "settings.h"
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +133,16 @@ public:
     void Command2Click();
     // "...": opens the emulator locator, which fills the emulator field.
     void Command3Click();
+    // The emulator field names a program (located or restored): decides its kind, reads
+    // what a Linux build offers from its usage text and version, and shows the tab for it.
+    void EmulatorLocated();
+    EmulatorKind ZsnesKind() const { return zsnesKind_; }
+    const std::string& ZsnesVersion() const { return zsnesVersion_; }
+    // Where the emulator's output goes, replaced at each start.
+    std::string ZsnesLogPath() const;
+    // The watch after the emulator's starts is over (its timer's tick): an emulator that
+    // ends later is not told of.
+    void ZsnesWatchTimeUp();
 
     // ---- ROM list on the emulator tab (form1_romlist.cpp)
     void Option5Click();
@@ -262,6 +274,7 @@ public:
     QLineEdit* Text3 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command1 = nullptr;
+    QComboBox* Combo3 = nullptr;  // the Linux build's scan-line modes
     ListBox* fullpathname = nullptr;
     ListBox* longfile = nullptr;
     ListBox* header = nullptr;
@@ -391,6 +404,24 @@ private:
     void ApplyFrameSkipEnabling();
     void ApplyGammaEnabling();
     void SelectVideoMode(int index);
+    // The values of the tab that mean something else for each kind of emulator: the tab
+    // shows one kind's, the window keeps the other's.
+    struct ZsnesKindValues {
+        std::string videoMode;
+        std::string soundRate;
+        int gamma = 0;
+        int interpolation = 0;  // Check9
+        int scanLines = 0;      // Check12
+    };
+    bool LinuxZsnesShown() const { return zsnesKind_ == EmulatorKind::kLinux; }
+    ZsnesKindValues ShownKindValues() const;
+    void ShowKindValues(const ZsnesKindValues& values);
+    void ApplyEmulatorKind(EmulatorKind kind);
+    void ApplyKindEnabling();
+    void ApplyLinuxVideoMode(const std::string& videoMode);
+    bool HasSwitch(int box) const;
+    void RestoreLinuxSettings(const std::function<std::string(const char*)>& read);
+    void ShowZsnesEnded(const std::string& output);
     // The restore's list loads: a small file at once, a large one after the first paint,
     // always in the order asked.
     enum class ListFile { kPlaylist, kRomList };
@@ -424,4 +455,12 @@ private:
     std::vector<ListFile> pendingLoads_;
     bool painted_ = false;
     std::unique_ptr<PlayerTabState, PlayerTabStateDeleter> playerTab_;
+    // The kind of the emulator named by the emulator field; no known kind shows the classic
+    // tab. The values of the kind not shown, and what a Linux build's usage text tells.
+    EmulatorKind zsnesKind_ = EmulatorKind::kUnknown;
+    ZsnesKindValues classicValues_;
+    ZsnesKindValues linuxValues_{std::string(kLinuxFallbackVideoModes[kLinuxDefaultVideoMode]),
+                                 std::string(kLinuxDefaultSoundRate)};
+    LinuxZsnesUsage linuxUsage_;
+    std::string zsnesVersion_;
 };

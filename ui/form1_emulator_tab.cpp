@@ -2,6 +2,7 @@
 // hide one another, and "Run zSNES".
 
 #include "companion.h"
+#include "early_end_watch.h"
 #include "emulator_options.h"
 #include "form1.h"
 #include "form1_chooser_host.h"
@@ -9,7 +10,7 @@
 #include "form2.h"
 #include "form3.h"
 #include "path_text.h"
-#include "process.h"
+#include "program_probe.h"
 #include "user_dialogs.h"
 
 #include <QComboBox>
@@ -21,6 +22,9 @@
 using namespace form1;
 
 namespace {
+
+// How long after its start an emulator that ends counts as one that did not start.
+constexpr std::chrono::seconds kZsnesWatchTime{5};
 
 QSlider* MakeSlider(QWidget* parent, const char* name, int left, int top, int width, int height,
                     int minimum, int maximum, int pageStep, int value) {
@@ -61,6 +65,10 @@ void Form1::CreateEmulatorTab(QWidget* surface) {
     for (QWidget* box : {Check24, Check8, Check9, Check12}) {
         box->hide();
     }
+    // Shown in place of the scaling box, which the Linux build does not have.
+    Combo3 = MakeList(surface, "Combo3", 2640, 960, 1455, 315, kLinuxScanLineModes);
+    Combo3->setAccessibleName(QStringLiteral("Scan-line mode"));
+    Combo3->hide();
     Check11 = MakeCheck(surface, "Check11", QStringLiteral("Sound"), 4320, 960, 855, 315);
     Check1 = MakeCheck(surface, "Check1", QStringLiteral("Stereo"), 5160, 960, 855, 315);
     Check3 = MakeCheck(surface, "Check3", QStringLiteral("8 bit sound"), 6000, 960, 1095, 315);
@@ -147,7 +155,11 @@ void Form1::ConnectEmulatorTab() {
 }
 
 void Form1::Combo1Click() {
-    ApplyVideoMode(Combo1->currentText().toStdString());
+    if (LinuxZsnesShown()) {
+        ApplyLinuxVideoMode(Combo1->currentText().toStdString());
+    } else {
+        ApplyVideoMode(Combo1->currentText().toStdString());
+    }
 }
 
 void Form1::SelectVideoMode(int index) {
@@ -161,6 +173,7 @@ void Form1::SelectVideoMode(int index) {
 void Form1::ApplyVideoMode(const std::string& videoMode) {
     // Unticking the dependent boxes is the window's doing, not a click: no sound.
     ++quietChanges_;
+    Combo3->hide();
     for (OptionCheckBox* box : {Check12, Check16, Check8, Check9, Check24}) {
         box->hide();
         box->SetValue(0);
@@ -185,9 +198,14 @@ void Form1::ApplySoundEnabling() {
     for (QWidget* control : std::initializer_list<QWidget*>{Check1, Check3, Combo2_0}) {
         control->setEnabled(value == 1);
     }
+    Check3->setEnabled(value == 1 && HasSwitch(3));
 }
 
 void Form1::ApplyFrameSkipEnabling() {
+    if (!HasSwitch(2)) {
+        Slider1->setEnabled(true);  // the frame skip is always passed
+        return;
+    }
     const int value = Check2->Value();
     if (value == 2) {
         return;
@@ -321,6 +339,11 @@ void Form1::RunZsnes() {
     if (rom == kNoRomChosen || emulator == kNoEmulatorChosen) {
         return;
     }
+    // The file may have been replaced since it was located.
+    const std::optional<std::string> head = ReadFileHead(emulator, 4);
+    if ((head && EmulatorKindOf(*head) == EmulatorKind::kLinux) != LinuxZsnesShown()) {
+        EmulatorLocated();
+    }
     EmulatorOptions options;
     options.videoMode = Combo1->currentText().toStdString();
     options.soundRate = Combo2_0->currentText().toStdString();
@@ -336,11 +359,31 @@ void Form1::RunZsnes() {
     for (const auto& [number, box] : boxes) {
         options.checks[static_cast<std::size_t>(number)] = box->Value();
     }
-    Label2 = BuildZsnesSwitches(options);
+    std::vector<std::string> arguments;
+    if (LinuxZsnesShown()) {
+        LinuxZsnesOptions linuxOptions;
+        linuxOptions.options = options;
+        linuxOptions.scanLineMode = Combo3->currentText().toStdString();
+        linuxOptions.debugger = HasSwitch(21);
+        Label2 = BuildLinuxZsnesSwitches(linuxOptions);
+        arguments = ZsnesArguments(Label2, LinuxRomArgument(rom));
+    } else {
+        Label2 = BuildZsnesSwitches(options);
+        arguments = ZsnesArguments(Label2, rom);
+    }
     Text4 = Label2;
     // Started from an argument list: blanks and shell characters in the paths are harmless.
-    if (!StartDetached(emulator, ZsnesArguments(Label2, rom))) {
+    // Its output goes to a log of its own; if it ends soon after its start, that is told.
+    bool started = false;
+    EarlyEndWatch* watch = StartDetachedWithWatch(emulator, arguments, ZsnesLogPath(),
+                                                  kZsnesWatchTime, this, &started);
+    if (!started) {
         dialogs_.ShowMessage("Could not start " + emulator, "Quorvane");
+        return;
+    }
+    if (watch != nullptr) {
+        connect(watch, &EarlyEndWatch::EndedEarly, this,
+                [this, watch] { ShowZsnesEnded(watch->LogText()); });
     }
 }
 
@@ -356,5 +399,6 @@ void Form1::Command3Click() {
     if (locator.exec() == QDialog::Accepted) {
         SetPathText(Text3, locator.Text3());
         Text2 = locator.Text2();
+        EmulatorLocated();
     }
 }

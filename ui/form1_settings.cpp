@@ -180,6 +180,9 @@ bool Form1::RestoreSettings() {
     // 23
     ApplyGammaEnabling();
     RestoreTick(Check27, read(kSongLengthsKey.data()));
+    // The Linux build's own choices; then the tab shows the kind of the restored emulator.
+    RestoreLinuxSettings(read);
+    EmulatorLocated();
     return true;
 }
 
@@ -192,6 +195,9 @@ SettingValues Form1::SettingsImage() const {
         put(key, TickValue(box->Value()));
     };
     auto text = [](const QComboBox* list) { return list->currentText().toStdString(); };
+    // The tab shows one kind's values of these; the window keeps the other kind's.
+    const ZsnesKindValues classic = LinuxZsnesShown() ? classicValues_ : ShownKindValues();
+    const ZsnesKindValues linuxBuild = LinuxZsnesShown() ? ShownKindValues() : linuxValues_;
 
     put("loop", std::to_string(loopColour_));
     tick("Debug", Check21);
@@ -205,10 +211,10 @@ SettingValues Form1::SettingsImage() const {
     tick("6", Check6);
     tick("7", Check7);
     tick("8", Check8);
-    tick("9", Check9);
+    put("9", TickValue(classic.interpolation));
     tick("10", Check10);
     tick("11", Check11);
-    tick("12", Check12);
+    put("12", TickValue(classic.scanLines));
     tick("13", Check13);
     tick("14", Check14);
     tick("15", Check15);
@@ -218,13 +224,13 @@ SettingValues Form1::SettingsImage() const {
     tick("23", Check23);
     tick("25", Check25);
     tick("26", Check26);
-    put("Res", text(Combo1));
+    put("Res", classic.videoMode);
     tick("Center", Check24);
-    put("SoundRate", text(Combo2_0));
+    put("SoundRate", classic.soundRate);
     put("SoundRate2", text(Combo2_1));
     put("Slider1", std::to_string(Slider1->value()));
     put("Slider2", std::to_string(Slider2->value()));
-    put("Slider3", std::to_string(Slider3->value()));
+    put("Slider3", std::to_string(classic.gamma));
     tick("SPC1", Check17);
     tick("SPC2", Check18);
     put("SPC3", ChoiceValue(Option1->isChecked()));
@@ -246,6 +252,12 @@ SettingValues Form1::SettingsImage() const {
         put("RomDisplay", "1");
     }
     tick(kSongLengthsKey.data(), Check27);
+    put("LinuxRes", linuxBuild.videoMode);
+    put("LinuxSoundRate", linuxBuild.soundRate);
+    put("LinuxGamma", std::to_string(linuxBuild.gamma));
+    put("LinuxInterpolation", TickValue(linuxBuild.interpolation));
+    put("LinuxScanLines", TickValue(linuxBuild.scanLines));
+    put("LinuxScanLineMode", text(Combo3));
     return values;
 }
 

@@ -174,6 +174,7 @@ private slots:
         fixture.Find<QPushButton>("Command13")->click();  // onto the ROM list
         qputenv("QUORVANE_STANDIN_LOG", QByteArray::fromStdString(logs + "/run.log"));
         fixture.Find<QPushButton>("Command1")->click();
+        form.ZsnesWatchTimeUp();  // the stand-in ends at once, which is not what is tried here
         QCOMPARE(LastArgument(logs + "/run.log"), rom);
 
         // An archive double-clicked in the chooser, then the zip contents window.
@@ -194,6 +195,7 @@ private slots:
         fixture.Find<QPushButton>("Command13")->click();
         qputenv("QUORVANE_STANDIN_LOG", QByteArray::fromStdString(logs + "/run2.log"));
         fixture.Find<QPushButton>("Command1")->click();
+        form.ZsnesWatchTimeUp();
         QCOMPARE(LastArgument(logs + "/run2.log"), fromArchive);
         QVERIFY(fixture.dialogs.messages.empty());
 

@@ -236,6 +236,7 @@ private slots:
             box->click();
         }
         QTest::mouseClick(form.Command1, Qt::LeftButton);
+        form.ZsnesWatchTimeUp();  // the stand-in ends at once, which is not what is tried here
         const std::string expected =
             "-v 4 -r 3 -e  -p 100 -g 2 -a -8 -z -s -y -n -c -cc -h -u -t -x -d -om -sa -i";
         QCOMPARE(form.Label2, expected);
@@ -260,6 +261,7 @@ private slots:
         form.Check13->SetValue(2);  // grey "GUI?" is not unticked: no " -m"
         form.Check11->SetValue(2);  // grey "Sound" counts as unticked
         form.Command1Click();
+        form.ZsnesWatchTimeUp();
         QCOMPARE(form.Label2, std::string("-v 3 -r 2  -p 150 -g 0 -f 0"));
         StandInArguments(fixture.folder / "grey.log");
     }
@@ -281,6 +283,7 @@ private slots:
         form.Text1->setText(QString::fromStdString(rom));
         form.Text3->setText(QString::fromStdString(emulator));
         QTest::mouseClick(form.Command1, Qt::LeftButton);
+        form.ZsnesWatchTimeUp();
 
         const std::vector<std::string> expected = {"-v",  "3",  "-r", "2",  "-p",
                                                    "150", "-f", "0",  "-m", rom};
@@ -333,6 +336,7 @@ private slots:
         qputenv("QUORVANE_STANDIN_LOG", QByteArray::fromStdString(log));
         form.Text3->setText(QStringLiteral(QUORVANE_FAKE_EMULATOR));
         QTest::mouseClick(form.Command1, Qt::LeftButton);
+        form.ZsnesWatchTimeUp();
         QCOMPARE(StandInArguments(log).back(), std::string("/roms/game.smc"));
         QCOMPARE(fixture.dialogs.messages.size(), std::size_t{1});
     }

@@ -64,7 +64,20 @@ const char* const kFirstRunFile =
     "SavedDir=\n"
     "Realnames=yes\n"
     "RomDisplay=3\n"
-    "SPC6=0\n";
+    "SPC6=0\n"
+    "LinuxRes=2 = 512x448 DR WIN\n"
+    "LinuxSoundRate=5 = 32000Hz\n"
+    "LinuxGamma=0\n"
+    "LinuxInterpolation=0\n"
+    "LinuxScanLines=0\n"
+    "LinuxScanLineMode=1 = Full\n";
+
+// The Linux build's keys as a first close writes them.
+const std::map<std::string, std::string> kLinuxFirstRunKeys = {
+    {"LinuxRes", "2 = 512x448 DR WIN"}, {"LinuxSoundRate", "5 = 32000Hz"},
+    {"LinuxGamma", "0"},                 {"LinuxInterpolation", "0"},
+    {"LinuxScanLines", "0"},             {"LinuxScanLineMode", "1 = Full"},
+};
 
 // The first-run file with some values replaced (keys not in it are added at the end);
 // a key mapped to "<absent>" is left out.
@@ -422,7 +435,9 @@ private slots:
 
     void crLfFilesKeepTheirLineEnds() {
         Form1Fixture fixture;
-        std::string text = SettingsWith({{"4", "1"}, {"SPC6", "0"}});
+        std::map<std::string, std::string> changes = kLinuxFirstRunKeys;
+        changes.insert({{"4", "1"}, {"SPC6", "0"}});
+        std::string text = SettingsWith(changes);
         for (std::size_t at = text.find('\n'); at != std::string::npos;
              at = text.find('\n', at + 2)) {
             text.replace(at, 1, "\r\n");
