@@ -4,14 +4,14 @@
 #include <cctype>
 
 const std::array<std::string_view, 23> kLinuxFallbackVideoModes = {
-    "0 = 256x224 R WIN",     "1 = 256x224 R FULL",     "2 = 512x448 DR WIN",
-    "3 = 512x448 DR FULL",   "4 = 640x480 DR FULL",    "5 = 256x224 O R WIN",
-    "6 = 512x448 ODR WIN",   "7 = 640x480 ODS FULL",   "8 = 640x480 ODS WIN",
-    "9 = 640x560 ODR WIN",   "10 = 768x672 ODR WIN",   "11 = 800x600 ODS FULL",
-    "12 = 800x600 ODS WIN",  "13 = 896x784 ODR WIN",   "14 = 1024x768 ODS FULL",
-    "15 = 1024x768 ODS WIN", "16 = 1024x896 ODR WIN",  "17 = 1280x960 ODS FULL",
+    "0 = 256x224 R WIN",       "1 = 256x224 R FULL",      "2 = 512x448 DR WIN",
+    "3 = 512x448 DR FULL",     "4 = 640x480 DR FULL",     "5 = 256x224 O R WIN",
+    "6 = 512x448 ODR WIN",     "7 = 640x480 ODS FULL",    "8 = 640x480 ODS WIN",
+    "9 = 640x560 ODR WIN",     "10 = 768x672 ODR WIN",    "11 = 800x600 ODS FULL",
+    "12 = 800x600 ODS WIN",    "13 = 896x784 ODR WIN",    "14 = 1024x768 ODS FULL",
+    "15 = 1024x768 ODS WIN",   "16 = 1024x896 ODR WIN",   "17 = 1280x960 ODS FULL",
     "18 = 1280x1024 ODS FULL", "19 = 1600x1200 ODS FULL", "20 = VARIABLE ODR WIN",
-    "21 = VARIABLE ODS WIN", "22 = CUSTOM OD FULL",
+    "21 = VARIABLE ODS WIN",   "22 = CUSTOM OD FULL",
 };
 
 const std::array<std::string_view, 7> kLinuxSoundRates = {
@@ -64,9 +64,8 @@ std::vector<std::string_view> Lines(std::string_view text) {
 }
 
 bool IsNumber(std::string_view word) {
-    return !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
-        return std::isdigit(c) != 0;
-    });
+    return !word.empty() && std::all_of(word.begin(), word.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 // The entries of one line of the mode list: each is a number, "=", and the words up to the
@@ -79,8 +78,8 @@ void AddModeEntries(std::string_view line, std::vector<std::string>& modes) {
         }
         std::string entry = std::string(words[i]) + " =";
         std::size_t j = i + 2;
-        for (; j < words.size() && !(j + 1 < words.size() && IsNumber(words[j]) &&
-                                     words[j + 1] == "=");
+        for (; j < words.size() &&
+               !(j + 1 < words.size() && IsNumber(words[j]) && words[j + 1] == "=");
              ++j) {
             entry += " ";
             entry += words[j];
@@ -249,7 +248,8 @@ std::string BuildLinuxZsnesSwitches(const LinuxZsnesOptions& options) {
         if (sw.needsDebugger && !options.debugger) {
             continue;
         }
-        const int value = sw.box == 0 ? 1 : options.options.checks[static_cast<std::size_t>(sw.box)];
+        const int value =
+            sw.box == 0 ? 1 : options.options.checks[static_cast<std::size_t>(sw.box)];
         const bool ticked = value == 1 || (value == 2 && sw.greyTicked);
         switch (ticked ? sw.ticked : sw.unticked) {
             case Emit::kNothing:

@@ -35,8 +35,7 @@ EarlyEndWatch* StartDetachedWithWatch(const std::string& program,
     return new EarlyEndWatch(start.endFd, logFd, time, parent);
 }
 
-EarlyEndWatch::EarlyEndWatch(int endFd, int logFd, std::chrono::milliseconds time,
-                             QObject* parent)
+EarlyEndWatch::EarlyEndWatch(int endFd, int logFd, std::chrono::milliseconds time, QObject* parent)
     : QObject(parent), endFd_(endFd), logFd_(logFd) {
     notifier_ = new QSocketNotifier(endFd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &EarlyEndWatch::Ended);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +22,8 @@ std::vector<std::string> ProbeEnvironment() {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
-        constexpr std::string_view kHidden[] = {"DISPLAY=", "WAYLAND_DISPLAY=",
-                                                "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="};
+        constexpr std::string_view kHidden[] = {
+            "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="};
         if (std::none_of(std::begin(kHidden), std::end(kHidden),
                          [&text](std::string_view name) { return text.starts_with(name); })) {
             environment.push_back(text);
@@ -70,10 +70,10 @@ std::optional<BriefRun> RunBriefly(const std::string& program,
         return std::nullopt;
     }
     int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const pid_t pid = nothing < 0 ? 0
-                                  : SpawnChildWithEnvironment(program, arguments, nothing,
-                                                              pipeFds[1], pipeFds[1],
-                                                              ProbeEnvironment());
+    const pid_t pid = nothing < 0
+                          ? 0
+                          : SpawnChildWithEnvironment(program, arguments, nothing, pipeFds[1],
+                                                      pipeFds[1], ProbeEnvironment());
     CloseFd(nothing);
     CloseFd(pipeFds[1]);
     if (pid == 0) {

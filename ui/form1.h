@@ -412,6 +412,8 @@ private:
         int gamma = 0;
         int interpolation = 0;  // Check9
         int scanLines = 0;      // Check12
+        int stereo = 0;         // Check1
+        int sound = 0;          // Check11
     };
     bool LinuxZsnesShown() const { return zsnesKind_ == EmulatorKind::kLinux; }
     ZsnesKindValues ShownKindValues() const;
@@ -459,8 +461,14 @@ private:
     // tab. The values of the kind not shown, and what a Linux build's usage text tells.
     EmulatorKind zsnesKind_ = EmulatorKind::kUnknown;
     ZsnesKindValues classicValues_;
+    // The Linux build plays sound in stereo unless told otherwise.
     ZsnesKindValues linuxValues_{std::string(kLinuxFallbackVideoModes[kLinuxDefaultVideoMode]),
-                                 std::string(kLinuxDefaultSoundRate)};
+                                 std::string(kLinuxDefaultSoundRate),
+                                 0,
+                                 0,
+                                 0,
+                                 1,
+                                 1};
     LinuxZsnesUsage linuxUsage_;
     std::string zsnesVersion_;
 };

@@ -23,6 +23,13 @@ namespace {
 
 constexpr std::chrono::milliseconds kProbeLimit{2000};
 const QString kNoSuchOption = QStringLiteral("This ZSNES has no such option.");
+// What the Linux build keeps in its own settings file and has no switch to undo.
+const QString kStereoKept = QStringLiteral(
+    "Unticked, this ZSNES plays in mono and keeps that in its own settings: it has no "
+    "switch to turn stereo back on (its own sound menu does).");
+const QString kOnceOnKept = QStringLiteral(
+    "Ticked once, this ZSNES keeps it on in its own settings: it has no switch to turn it "
+    "off (its own menu does).");
 
 // The boxes that the Linux build may lack; the mode-dependent ones it lacks are hidden.
 constexpr int kMaybeLackingBoxes[] = {2, 3, 4, 5, 6, 20, 21, 22};
@@ -56,8 +63,13 @@ bool Form1::HasSwitch(int box) const {
 }
 
 Form1::ZsnesKindValues Form1::ShownKindValues() const {
-    return {Combo1->currentText().toStdString(), Combo2_0->currentText().toStdString(),
-            Slider3->value(), Check9->Value(), Check12->Value()};
+    return {Combo1->currentText().toStdString(),
+            Combo2_0->currentText().toStdString(),
+            Slider3->value(),
+            Check9->Value(),
+            Check12->Value(),
+            Check1->Value(),
+            Check11->Value()};
 }
 
 void Form1::ShowKindValues(const ZsnesKindValues& values) {
@@ -69,15 +81,20 @@ void Form1::ShowKindValues(const ZsnesKindValues& values) {
         keptValues[i] = kept[i]->Value();
     }
     const int mode = IndexOf(Combo1, values.videoMode);
-    SelectVideoMode(mode >= 0 ? mode
-                              : IndexOfNumber(Combo1, LinuxZsnesShown() ? kLinuxDefaultVideoMode : 3));
+    SelectVideoMode(
+        mode >= 0 ? mode : IndexOfNumber(Combo1, LinuxZsnesShown() ? kLinuxDefaultVideoMode : 3));
     for (std::size_t i = 0; i < std::size(kept); ++i) {
         kept[i]->SetValue(keptValues[i]);
     }
     Check9->SetValue(values.interpolation);
     Check12->SetValue(values.scanLines);
+    Check1->SetValue(values.stereo);
+    Check11->SetValue(values.sound);
     const int rate = IndexOf(Combo2_0, values.soundRate);
-    Combo2_0->setCurrentIndex(rate >= 0 ? rate : LinuxZsnesShown() ? IndexOf(Combo2_0, std::string(kLinuxDefaultSoundRate)) : 2);
+    Combo2_0->setCurrentIndex(rate >= 0 ? rate
+                              : LinuxZsnesShown()
+                                  ? IndexOf(Combo2_0, std::string(kLinuxDefaultSoundRate))
+                                  : 2);
     Slider3->setValue(values.gamma);
     --quietChanges_;
 }
@@ -117,6 +134,10 @@ void Form1::ApplyKindEnabling() {
         box->setEnabled(has);
         box->setToolTip(has ? QString() : kNoSuchOption);
     }
+    const bool linuxShown = LinuxZsnesShown();
+    Check1->setToolTip(linuxShown ? kStereoKept : QString());
+    Check9->setToolTip(linuxShown ? kOnceOnKept : QString());
+    Check23->setToolTip(linuxShown ? kOnceOnKept : QString());
     ApplySoundEnabling();
     ApplyFrameSkipEnabling();
     ApplyGammaEnabling();
@@ -170,7 +191,8 @@ void Form1::RestoreLinuxSettings(const std::function<std::string(const char*)>& 
     if (const std::string rate = read("LinuxSoundRate"); !rate.empty()) {
         linuxValues_.soundRate = rate;
     }
-    if (const std::optional<int> gamma = ParseWholeNumber(read("LinuxGamma"), 0, kLinuxGammaMaximum)) {
+    if (const std::optional<int> gamma =
+            ParseWholeNumber(read("LinuxGamma"), 0, kLinuxGammaMaximum)) {
         linuxValues_.gamma = *gamma;
     }
     if (const std::optional<int> tick = ParseTickValue(read("LinuxInterpolation"))) {
@@ -178,6 +200,12 @@ void Form1::RestoreLinuxSettings(const std::function<std::string(const char*)>& 
     }
     if (const std::optional<int> tick = ParseTickValue(read("LinuxScanLines"))) {
         linuxValues_.scanLines = *tick;
+    }
+    if (const std::optional<int> tick = ParseTickValue(read("LinuxStereo"))) {
+        linuxValues_.stereo = *tick;
+    }
+    if (const std::optional<int> tick = ParseTickValue(read("LinuxSound"))) {
+        linuxValues_.sound = *tick;
     }
     if (const int mode = IndexOf(Combo3, read("LinuxScanLineMode")); mode >= 0) {
         Combo3->setCurrentIndex(mode);
@@ -194,8 +222,7 @@ std::string Form1::ZsnesLogPath() const {
 void Form1::ShowZsnesEnded(const std::string& output) {
     const std::string printed = CutOutput(output, 20);
     std::string text = "ZSNES ended at once.";
-    text += printed.empty() ? std::string(" It printed nothing.")
-                            : " It printed:\n\n" + printed;
+    text += printed.empty() ? std::string(" It printed nothing.") : " It printed:\n\n" + printed;
     dialogs_.ShowMessage(text, "Quorvane");
 }
 

@@ -201,7 +201,7 @@ SettingValues Form1::SettingsImage() const {
 
     put("loop", std::to_string(loopColour_));
     tick("Debug", Check21);
-    tick("1", Check1);
+    put("1", TickValue(classic.stereo));
     tick("2", Check2);
     put("mins", Text10->text().toStdString());
     put("secs", Text11->text().toStdString());
@@ -213,7 +213,7 @@ SettingValues Form1::SettingsImage() const {
     tick("8", Check8);
     put("9", TickValue(classic.interpolation));
     tick("10", Check10);
-    tick("11", Check11);
+    put("11", TickValue(classic.sound));
     put("12", TickValue(classic.scanLines));
     tick("13", Check13);
     tick("14", Check14);
@@ -258,6 +258,8 @@ SettingValues Form1::SettingsImage() const {
     put("LinuxInterpolation", TickValue(linuxBuild.interpolation));
     put("LinuxScanLines", TickValue(linuxBuild.scanLines));
     put("LinuxScanLineMode", text(Combo3));
+    put("LinuxStereo", TickValue(linuxBuild.stereo));
+    put("LinuxSound", TickValue(linuxBuild.sound));
     return values;
 }
 

@@ -1,4 +1,5 @@
 #include "linux_zsnes.h"
+
 #include "run_program.h"
 #include "temp_folder.h"
 
@@ -15,11 +16,17 @@ TEST(EmulatorKind, DecidedByTheFirstBytes) {
     const std::pair<std::string, EmulatorKind> cases[] = {
         {std::string("MZ\x90\0\x03", 5), EmulatorKind::kClassic},
         {"MZ", EmulatorKind::kClassic},
-        {"\x7f" "ELF\x01\x01", EmulatorKind::kLinux},
-        {"\x7f" "ELF", EmulatorKind::kLinux},
+        {"\x7f"
+         "ELF\x01\x01",
+         EmulatorKind::kLinux},
+        {"\x7f"
+         "ELF",
+         EmulatorKind::kLinux},
         {"#!/bin/sh\nexec wine zsnes.exe", EmulatorKind::kUnknown},
         {"ELF", EmulatorKind::kUnknown},
-        {"\x7f" "EL", EmulatorKind::kUnknown},
+        {"\x7f"
+         "EL",
+         EmulatorKind::kUnknown},
         {"M", EmulatorKind::kUnknown},
         {"mz", EmulatorKind::kUnknown},
         {"", EmulatorKind::kUnknown},
@@ -52,25 +59,25 @@ TEST(LinuxZsnesUsage, VideoModesAndSwitchesOfEachBuild) {
     const ProgramRun withOpenGl = RunStandIn({"-e"});
     ASSERT_EQ(withOpenGl.status, 0);
     const LinuxZsnesUsage full = ParseLinuxZsnesUsage(withOpenGl.output);
-    EXPECT_EQ(full.videoModes,
-              std::vector<std::string>(kLinuxFallbackVideoModes.begin(),
-                                       kLinuxFallbackVideoModes.end()));
+    EXPECT_EQ(full.videoModes, std::vector<std::string>(kLinuxFallbackVideoModes.begin(),
+                                                        kLinuxFallbackVideoModes.end()));
     EXPECT_FALSE(full.Lists("-d"));
     for (const char* name : {"-1", "-2", "-ad", "-ds", "-v", "-v8", "-sa", "--version", "-zs"}) {
         EXPECT_TRUE(full.Lists(name)) << name;
     }
 
-    const LinuxZsnesUsage plain = ParseLinuxZsnesUsage(
-        RunStandIn({"-?"}, {{"QUORVANE_STANDIN_NO_OPENGL", "1"}, {"QUORVANE_STANDIN_DEBUGGER", "1"}})
-            .output);
-    EXPECT_EQ(plain.videoModes,
-              (std::vector<std::string>{"0 = 256x224 R WIN", "1 = 256x224 R FULL",
-                                        "2 = 512x448 DR WIN", "3 = 512x448 DR FULL",
-                                        "4 = 640x480 DR FULL"}));
+    const LinuxZsnesUsage plain =
+        ParseLinuxZsnesUsage(RunStandIn({"-?"}, {{"QUORVANE_STANDIN_NO_OPENGL", "1"},
+                                                 {"QUORVANE_STANDIN_DEBUGGER", "1"}})
+                                 .output);
+    EXPECT_EQ(plain.videoModes, (std::vector<std::string>{
+                                    "0 = 256x224 R WIN", "1 = 256x224 R FULL", "2 = 512x448 DR WIN",
+                                    "3 = 512x448 DR FULL", "4 = 640x480 DR FULL"}));
     EXPECT_TRUE(plain.Lists("-d"));
 
     EXPECT_TRUE(ParseLinuxZsnesUsage("").videoModes.empty());
-    EXPECT_TRUE(ParseLinuxZsnesUsage("err:module:import_dll Library not found\n").videoModes.empty());
+    EXPECT_TRUE(
+        ParseLinuxZsnesUsage("err:module:import_dll Library not found\n").videoModes.empty());
     // The list ends where the next switch begins.
     EXPECT_EQ(ParseLinuxZsnesUsage("  -v #  modes\n   0 = A  WIN   1 = B FULL\n  -n #\n   2 = x\n")
                   .videoModes,
@@ -216,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinuxSwitchesTest, testing::ValuesIn(kLinuxCases
 
 TEST(LinuxZsnesBoxes, WhichBoxesHaveASwitch) {
     for (int box = 1; box <= 25; ++box) {
-        const bool has = box == 1 || box == 7 || box == 9 || (box >= 10 && box <= 15) ||
-                         box == 23 || box == 25;
+        const bool has =
+            box == 1 || box == 7 || box == 9 || (box >= 10 && box <= 15) || box == 23 || box == 25;
         EXPECT_EQ(LinuxZsnesHasBox(box, false), has) << box;
         EXPECT_EQ(LinuxZsnesHasBox(box, true), has || box == 21) << box;
     }
@@ -305,9 +312,8 @@ TEST(LinuxZsnesWalk, TheStandInAcceptsEveryCommandLine) {
     }
     for (const LinuxZsnesOptions& o : states) {
         const std::string switches = BuildLinuxZsnesSwitches(o);
-        const ProgramRun run =
-            RunStandIn(ZsnesArguments(switches, LinuxRomArgument(rom)),
-                       {{"QUORVANE_STANDIN_DEBUGGER", o.debugger ? "1" : "0"}});
+        const ProgramRun run = RunStandIn(ZsnesArguments(switches, LinuxRomArgument(rom)),
+                                          {{"QUORVANE_STANDIN_DEBUGGER", o.debugger ? "1" : "0"}});
         EXPECT_EQ(run.status, 0) << switches;
         EXPECT_EQ(run.output, "") << switches;
     }

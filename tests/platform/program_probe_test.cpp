@@ -1,9 +1,10 @@
 // Looking at the emulator before its start, and starting it with its output in a log and a
 // way to see it end.
 
+#include "program_probe.h"
+
 #include "early_end_watch.h"
 #include "process.h"
-#include "program_probe.h"
 #include "scoped_environment.h"
 #include "temp_folder.h"
 
@@ -35,7 +36,9 @@ TEST(ReadFileHead, TheFirstBytesOrNothing) {
     WriteFileBytes(folder / "short", "M");
     EXPECT_EQ(ReadFileHead(folder / "zsnes.exe", 4), std::string("MZ\x90\0", 4));
     EXPECT_EQ(ReadFileHead(folder / "short", 4), "M");
-    EXPECT_EQ(ReadFileHead(QUORVANE_FAKE_LINUX_ZSNES, 4), "\x7f" "ELF");
+    EXPECT_EQ(ReadFileHead(QUORVANE_FAKE_LINUX_ZSNES, 4),
+              "\x7f"
+              "ELF");
     EXPECT_FALSE(ReadFileHead(folder / "missing", 4));
     EXPECT_FALSE(ReadFileHead(folder.path(), 4));
     mkfifo((folder / "fifo").c_str(), 0600);  // a FIFO with no writer must not hang the read
@@ -58,8 +61,7 @@ TEST(RunBriefly, GivesTheOutputAndStatusWithoutADisplay) {
     EXPECT_EQ(bad->status, 1);
     EXPECT_EQ(bad->output, "Invalid Video Mode!\n");
 
-    const std::optional<BriefRun> shown =
-        RunBriefly("/usr/bin/env", {}, std::chrono::seconds(10));
+    const std::optional<BriefRun> shown = RunBriefly("/usr/bin/env", {}, std::chrono::seconds(10));
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->output.find("DISPLAY="), std::string::npos) << shown->output;
     EXPECT_NE(shown->output.find("SDL_VIDEODRIVER=dummy\n"), std::string::npos);

@@ -275,7 +275,8 @@ int main(int argc, char* argv[]) {
                       argv);
         } else if (argument[3] == '\0') {
             TwoLetters(argument, i, argv);
-        } else if (argument[1] == '-' && std::tolower(static_cast<unsigned char>(argument[2])) == 'v') {
+        } else if (argument[1] == '-' &&
+                   std::tolower(static_cast<unsigned char>(argument[2])) == 'v') {
             std::puts("ZSNES 2.1.1");
             return 0;
         } else {

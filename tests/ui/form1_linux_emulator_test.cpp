@@ -115,6 +115,7 @@ private slots:
         environment.Set("QUORVANE_STANDIN_DEBUGGER", debugger ? "1" : "0");
         Form1Fixture fixture;
         Form1& form = fixture.Open();
+        form.Check11->click();
         for (const int number : kLackingBoxes) {
             fixture.Box(number)->SetValue(1);
         }
@@ -138,13 +139,18 @@ private slots:
         }
         // "Auto frame skip" ticked leaves the frame skip to the slider, which stays usable.
         QVERIFY(form.Slider1->isEnabled());
-        form.Check11->click();
+        QCOMPARE(form.Check11->Value(), 1);  // the build's own default: sound in stereo
+        QCOMPARE(form.Check1->Value(), 1);
         QVERIFY(form.Check1->isEnabled() && form.Combo2_0->isEnabled());
         QVERIFY(!form.Check3->isEnabled());
+        // What the build keeps in its own settings and cannot be switched back is said.
+        QVERIFY(
+            form.Check1->toolTip().contains(QStringLiteral("no switch to turn stereo back on")));
+        QVERIFY(form.Check9->toolTip().contains(QStringLiteral("no switch to turn it off")));
 
         // Back to the classic build: every box is back, with its own rules.
         Locate(form, QUORVANE_FAKE_EMULATOR);
-        for (const int number : kLackingBoxes) {
+        for (const int number : {1, 2, 3, 4, 5, 6, 9, 20, 21, 22, 23}) {
             QVERIFY(fixture.Box(number)->toolTip().isEmpty());
         }
         QVERIFY(form.Check3->isEnabled());
@@ -163,7 +169,8 @@ private slots:
             QVERIFY2(form.Check12->isHidden() != filters, qPrintable(form.Combo1->currentText()));
             QCOMPARE(form.Check9->isHidden(), !filters);
             QCOMPARE(form.Combo3->isHidden(), !filters);
-            QVERIFY(form.Check8->isHidden() && form.Check16->isHidden() && form.Check24->isHidden());
+            QVERIFY(form.Check8->isHidden() && form.Check16->isHidden() &&
+                    form.Check24->isHidden());
             if (filters) {
                 form.Check12->click();
                 form.Check9->click();
@@ -173,16 +180,19 @@ private slots:
             }
         }
         QCOMPARE(form.Check16->Value(), 1);
-        QCOMPARE(Items(form.Combo3), (QStringList{QStringLiteral("1 = Full"),
-                                                  QStringLiteral("2 = 25%"),
-                                                  QStringLiteral("3 = 50%")}));
+        QCOMPARE(Items(form.Combo3),
+                 (QStringList{QStringLiteral("1 = Full"), QStringLiteral("2 = 25%"),
+                              QStringLiteral("3 = 50%")}));
     }
 
     void runGivesTheLinuxArguments_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("first start")
-            << QString() << QStringLiteral("-v 2 -r 5 -p 150 -g 0 -f 0 -z -ds -n 0 -m");
+        QTest::newRow("first start: stereo sound, as the build plays")
+            << QString() << QStringLiteral("-v 2 -r 5 -p 150 -g 0 -f 0 -s -n 0 -m");
+        QTest::newRow("mono, no sound")
+            << QStringLiteral("quiet")
+            << QStringLiteral("-v 2 -r 5 -p 150 -g 0 -f 0 -z -ds -n 0 -m");
         QTest::newRow("typical: full screen, sound, scan lines, gamma")
             << QStringLiteral("typical")
             << QStringLiteral("-v 3 -r 6 -p 150 -g 12 -f 3 -s -n 2 -m");
@@ -203,10 +213,11 @@ private slots:
         const std::string rom = fixture.folder / "-game.smc";  // a name that looks like a switch
         form.Text1->setText(QString::fromStdString(rom));
         Locate(form, QUORVANE_FAKE_LINUX_ZSNES);
-        if (state == QStringLiteral("typical")) {
-            Select(form.Combo1, "3 = 512x448 DR FULL");
-            form.Check11->click();
+        if (state == QStringLiteral("quiet")) {
             form.Check1->click();
+            form.Check11->click();
+        } else if (state == QStringLiteral("typical")) {
+            Select(form.Combo1, "3 = 512x448 DR FULL");
             Select(form.Combo2_0, "6 = 48000Hz");
             form.Check12->click();
             Select(form.Combo3, "2 = 25%");
@@ -215,14 +226,13 @@ private slots:
             form.Slider1->setValue(3);
         } else if (state == QStringLiteral("all")) {
             Select(form.Combo1, "4 = 640x480 DR FULL");
-            form.Check11->click();
             form.Check25->click();
             form.Slider3->setValue(1);
             form.Slider2->setValue(100);
             for (OptionCheckBox* box : form.findChildren<OptionCheckBox*>()) {
                 const int number = box->objectName().mid(5).toInt();
-                if (number <= 25 && (number < 17 || number > 19) && number != 11 && number != 25 && box->isEnabled() &&
-                    !box->isHidden()) {
+                if (number <= 25 && (number < 17 || number > 19) && box->Value() == 0 &&
+                    box->isEnabled() && !box->isHidden()) {
                     box->click();
                 }
             }
@@ -359,7 +369,8 @@ private slots:
              {"Res=5 = 640x480x65536(VESA2)\n", "\n9=1\n", "\n12=0\n", "SoundRate=3 = 44100Hz\n",
               "Slider3=4\n", "\n16=1\n", "Center=1\n", "LinuxRes=3 = 512x448 DR FULL\n",
               "LinuxSoundRate=6 = 48000Hz\n", "LinuxGamma=12\n", "LinuxInterpolation=1\n",
-              "LinuxScanLines=1\n", "LinuxScanLineMode=3 = 50%\n"}) {
+              "LinuxScanLines=1\n", "LinuxScanLineMode=3 = 50%\n", "\n1=0\n", "\n11=1\n",
+              "LinuxStereo=1\n", "LinuxSound=1\n"}) {
             QVERIFY2(text.find(line) != std::string::npos, line);
         }
 

@@ -70,13 +70,16 @@ const char* const kFirstRunFile =
     "LinuxGamma=0\n"
     "LinuxInterpolation=0\n"
     "LinuxScanLines=0\n"
-    "LinuxScanLineMode=1 = Full\n";
+    "LinuxScanLineMode=1 = Full\n"
+    "LinuxStereo=1\n"
+    "LinuxSound=1\n";
 
 // The Linux build's keys as a first close writes them.
 const std::map<std::string, std::string> kLinuxFirstRunKeys = {
     {"LinuxRes", "2 = 512x448 DR WIN"}, {"LinuxSoundRate", "5 = 32000Hz"},
     {"LinuxGamma", "0"},                 {"LinuxInterpolation", "0"},
     {"LinuxScanLines", "0"},             {"LinuxScanLineMode", "1 = Full"},
+    {"LinuxStereo", "1"},                {"LinuxSound", "1"},
 };
 
 // The first-run file with some values replaced (keys not in it are added at the end);
