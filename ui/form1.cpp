@@ -206,6 +206,7 @@ void Form1::NameControls() {
     const std::pair<QWidget*, const char*> names[] = {
         {Combo1, "Video mode"},
         {Combo2_0, "Sound rate"},
+        {Combo3, "Scan-line mode"},
         {Slider1, "Frame skip"},
         {Text1, "Rom File"},
         {Command2, "Locate a ROM"},
@@ -229,7 +230,7 @@ void Form1::NameControls() {
     for (const auto& [control, name] : names) {
         control->setAccessibleName(QString::fromLatin1(name));
     }
-    for (QComboBox* list : {Combo1, Combo2_0, Combo2_1}) {
+    for (QComboBox* list : {Combo1, Combo2_0, Combo2_1, Combo3}) {
         AddHiddenCaption(list, list->accessibleName());
     }
     Label19->setAccessibleDescription(QStringLiteral("Opens the About window"));

@@ -67,7 +67,6 @@ void Form1::CreateEmulatorTab(QWidget* surface) {
     }
     // Shown in place of the scaling box, which the Linux build does not have.
     Combo3 = MakeList(surface, "Combo3", 2640, 960, 1455, 315, kLinuxScanLineModes);
-    Combo3->setAccessibleName(QStringLiteral("Scan-line mode"));
     Combo3->hide();
     Check11 = MakeCheck(surface, "Check11", QStringLiteral("Sound"), 4320, 960, 855, 315);
     Check1 = MakeCheck(surface, "Check1", QStringLiteral("Stereo"), 5160, 960, 855, 315);

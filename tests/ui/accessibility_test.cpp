@@ -281,6 +281,7 @@ private slots:
             {form.Combo1, "Video mode"},
             {form.Combo2_0, "Sound rate"},
             {form.Combo2_1, "Sample rate"},
+            {form.Combo3, "Scan-line mode"},
             {locator.findChild<QComboBox*>(QStringLiteral("Drive1")), "Drives"},
         };
         for (const auto& [list, label] : lists) {
