@@ -271,6 +271,10 @@ TEST(InstalledProgram, LayoutAndDesktopFilesValidate) {
         "usr/share/mime",
         "usr/share/mime/packages",
         "usr/share/mime/packages/" + id + ".xml",
+        "usr/share/doc",
+        "usr/share/doc/quorvane",
+        "usr/share/doc/quorvane/copyright",
+        "usr/share/doc/quorvane/changelog.gz",
     };
     EXPECT_EQ(Names(Snapshot(install.dest())), expected);
 
@@ -296,6 +300,7 @@ TEST(InstalledProgram, LayoutAndDesktopFilesValidate) {
     const std::string metadata =
         ReadFileBytes(install.prefix() + "/share/metainfo/" + id + ".metainfo.xml");
     EXPECT_TRUE(Contains(metadata, "<id>" + id + "</id>"));
+    EXPECT_TRUE(Contains(metadata, "<project_license>GPL-3.0-or-later</project_license>"));
     EXPECT_TRUE(Contains(metadata, "<release version=\"" QUORVANE_VERSION "\""));
 
     // Each icon is a PNG of the size its folder names.
@@ -583,21 +588,28 @@ TEST(InstalledProgram, RunsAndLosesNothingWhereNothingCanBeWritten) {
     }
 }
 
-TEST(DebianPackage, HoldsTheProgramAndNamesItsLibraries) {
-    const TempFolder out;
-    const auto environment = CurrentEnvironment();
+// Packs the build into the folder; the package's path, "" (after a failed expectation) when
+// there is none.
+std::string PackTheBuild(const TempFolder& out) {
     const ProgramRun pack =
         RunProgram({CPACK_COMMAND, "-G", "DEB", "--config",
                     std::string(QUORVANE_BUILD_DIR) + "/CPackConfig.cmake", "-B", out.path()},
-                   environment);
-    ASSERT_EQ(pack.status, 0) << pack.output;
-    std::string package;
+                   CurrentEnvironment());
+    EXPECT_EQ(pack.status, 0) << pack.output;
     for (const auto& entry : fs::directory_iterator(out.path())) {
         if (entry.path().extension() == ".deb") {
-            package = entry.path();
+            return entry.path();
         }
     }
-    ASSERT_FALSE(package.empty()) << pack.output;
+    ADD_FAILURE() << "no package: " << pack.output;
+    return {};
+}
+
+TEST(DebianPackage, HoldsTheProgramAndNamesItsLibraries) {
+    const TempFolder out;
+    const auto environment = CurrentEnvironment();
+    const std::string package = PackTheBuild(out);
+    ASSERT_FALSE(package.empty());
     const std::string name = fs::path(package).filename();
     EXPECT_EQ(name.rfind("quorvane_" QUORVANE_VERSION "_", 0), 0u) << name;
 
@@ -636,6 +648,71 @@ TEST(DebianPackage, HoldsTheProgramAndNamesItsLibraries) {
     ASSERT_EQ(libraries.status, 0) << libraries.output;
     EXPECT_TRUE(Contains(libraries.output, "libSDL2")) << libraries.output;
     EXPECT_FALSE(Contains(libraries.output, "libQt")) << libraries.output;
+}
+
+// What Debian asks of a package: its licence in the machine-readable copyright format, a
+// changelog whose latest entry is this version, binaries built with the hardening flags,
+// and no error or warning from lintian.
+TEST(DebianPackage, DeclaresItsLicenceAndHistoryAndIsHardened) {
+    const TempFolder out;
+    const auto environment = CurrentEnvironment();
+    const std::string package = PackTheBuild(out);
+    ASSERT_FALSE(package.empty());
+    const ProgramRun unpack = RunProgram({"dpkg-deb", "-x", package, out / "root"}, environment);
+    ASSERT_EQ(unpack.status, 0) << unpack.output;
+    const std::string doc = out / "root/usr/share/doc/quorvane";
+
+    const std::string copyright = ReadFileBytes(doc + "/copyright");
+    EXPECT_EQ(
+        copyright.rfind(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+        0u)
+        << copyright;
+    for (const char* part : {"\nUpstream-Name: Quorvane\n", "\nFiles: *\n",
+                             "\nLicense: GPL-3+\n This program is free software",
+                             "either version 3 of the License, or\n (at your option) any later",
+                             "\"/usr/share/common-licenses/GPL-3\""}) {
+        EXPECT_TRUE(Contains(copyright, part)) << part;
+    }
+
+    const ProgramRun changelog = RunProgram({"gzip", "-dc", doc + "/changelog.gz"}, environment);
+    ASSERT_EQ(changelog.status, 0) << changelog.output;
+    EXPECT_EQ(changelog.output.rfind("quorvane (" QUORVANE_VERSION ") unstable; urgency=", 0), 0u)
+        << "the latest entry must be this version's:\n"
+        << changelog.output;
+    WriteFileBytes(out / "changelog", changelog.output);
+    const ProgramRun parsed =
+        RunProgram({"dpkg-parsechangelog", "-l", out / "changelog", "-S", "Version"}, environment);
+    EXPECT_EQ(parsed.output, QUORVANE_VERSION "\n");
+
+    // Read-only relocations bound at start, the stack protector and fortified functions
+    // (a sanitizer build goes without).
+    if (QUORVANE_HARDENED) {
+        for (const char* binary :
+             {"usr/bin/quorvane", "usr/libexec/quorvane/pkunzip", "usr/libexec/quorvane/spcplay",
+              "usr/libexec/quorvane/libquorvane_sounds.so"}) {
+            SCOPED_TRACE(binary);
+            const std::string path = out / "root" + "/" + binary;
+            const ProgramRun headers = RunProgram({"readelf", "-lW", path}, environment);
+            EXPECT_TRUE(Contains(headers.output, "GNU_RELRO")) << headers.output;
+            const ProgramRun dynamic = RunProgram({"readelf", "-dW", path}, environment);
+            EXPECT_TRUE(Contains(dynamic.output, "BIND_NOW")) << dynamic.output;
+            const ProgramRun sections = RunProgram({"readelf", "-SW", path}, environment);
+            EXPECT_FALSE(Contains(sections.output, " .comment ")) << sections.output;
+        }
+        const ProgramRun symbols =
+            RunProgram({"readelf", "--dyn-syms", "-W", out / "root/usr/bin/quorvane"}, environment);
+        EXPECT_TRUE(Contains(symbols.output, "__stack_chk_fail")) << symbols.output;
+        EXPECT_TRUE(Contains(symbols.output, "_chk@")) << "no fortified function";
+    }
+
+    // Informational tags may stay (texts the program shows as they stand, say); none worse.
+    const ProgramRun lint = RunProgram({"lintian", "--pedantic", "-I", package}, environment);
+    std::istringstream lines(lint.output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+    }
+    EXPECT_EQ(lint.status, 0) << lint.output;
 }
 
 }  // namespace
