@@ -2,6 +2,7 @@
 
 #include "process.h"
 #include "process_fds.h"
+#include "user_folders.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -21,6 +22,10 @@ EarlyEndWatch* StartDetachedWithWatch(const std::string& program,
                                       const std::vector<std::string>& arguments,
                                       const std::string& logPath, std::chrono::milliseconds time,
                                       QObject* parent, bool* started) {
+    // The settings folder of a new user is made only by the first save.
+    if (const std::size_t slash = logPath.rfind('/'); slash != std::string::npos && slash > 0) {
+        MakeFolderWithParents(logPath.substr(0, slash));
+    }
     int logFd = OpenFreshLog(logPath);
     if (logFd < 0) {
         *started = false;

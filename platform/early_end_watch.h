@@ -17,7 +17,7 @@ int OpenFreshLog(const std::string& path);
 class EarlyEndWatch;
 
 // Starts a program detached (StartDetached) with its standard output and error in a fresh
-// log file at logPath, and watches it for `time` after its start. The watch, owned by
+// log file at logPath (its folder made when missing), and watches it for `time` after its start. The watch, owned by
 // parent until it deletes itself; nullptr when the system gives no way to watch. *started
 // tells whether the program was started.
 EarlyEndWatch* StartDetachedWithWatch(const std::string& program,

@@ -8,6 +8,10 @@
 #include "scoped_environment.h"
 #include "temp_folder.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -149,4 +153,39 @@ TEST(OpenFreshLog, ReplacesWhatStandsThere) {
     ASSERT_GE(nothing, 0);
     EXPECT_EQ(write(nothing, "x", 1), 1);
     close(nothing);
+}
+
+// The whole start as the window makes it: a log in a folder that a new user does not have
+// yet, and a watch that tells the end of a program that ends at once.
+TEST(StartDetachedWithWatch, MakesTheLogFolderAndTellsAnEarlyEnd) {
+    int argc = 1;
+    char name[] = "program_probe_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    TempFolder folder;
+    const std::string log = folder / "new/Quorvane/zsnes.log";
+    bool started = false;
+    EarlyEndWatch* watch = StartDetachedWithWatch(QUORVANE_FAKE_LINUX_ZSNES, {"-e"}, log,
+                                                  std::chrono::seconds(30), &application, &started);
+    ASSERT_TRUE(started);
+    ASSERT_NE(watch, nullptr);
+    bool ended = false;
+    std::string text;
+    QEventLoop loop;  // until the end is told, or for at most ten seconds
+    QObject::connect(watch, &EarlyEndWatch::EndedEarly, &loop, [&] {
+        ended = true;
+        text = watch->LogText();
+        loop.quit();
+    });
+    QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(text.starts_with("Usage : zsnes")) << text;
+    EXPECT_EQ(ReadFileBytes(log), text);
+
+    bool notStarted = true;
+    EXPECT_EQ(StartDetachedWithWatch(folder / "missing", {}, log, std::chrono::seconds(1),
+                                     &application, &notStarted),
+              nullptr);
+    EXPECT_FALSE(notStarted);
 }
