@@ -7,7 +7,9 @@
 #include "window_waits.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -337,6 +339,21 @@ private slots:
         QCOMPARE(form.ZsnesKind(), EmulatorKind::kClassic);
         QCOMPARE(form.Text3->toolTip(), QStringLiteral("The classic ZSNES for DOS and Windows"));
         QCOMPARE(form.Combo1->count(), 8);
+    }
+
+    // A picture of the tab for the Linux build, and the scan-line list shows its entries whole.
+    void linuxTabPicture() {
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        Locate(form, QUORVANE_FAKE_LINUX_ZSNES);
+        QVERIFY(Show(form));
+        const QFontMetrics metrics(form.Combo3->font());
+        for (int i = 0; i < form.Combo3->count(); ++i) {
+            QVERIFY(metrics.horizontalAdvance(form.Combo3->itemText(i)) <
+                    form.Combo3->width() - form.Combo3->height());  // room for the arrow
+        }
+        QVERIFY(QDir().mkpath(QStringLiteral(QUORVANE_SCREENSHOT_DIR)));
+        QVERIFY(form.grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR "/form1_linux_zsnes.png")));
     }
 
     // Each kind keeps its own values across a change of emulator and a restart; the
