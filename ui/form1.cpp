@@ -49,11 +49,33 @@ OptionCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& capt
     return Caption(Place(new OptionCheckBox(parent), name, left, top, width, height), caption);
 }
 
+void FitIntoFrame(QGroupBox* frame) {
+    const QList<QWidget*> controls = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    int top = frame->height();
+    int bottom = 0;
+    for (const QWidget* control : controls) {
+        top = std::min(top, control->y());
+        bottom = std::max(bottom, control->geometry().bottom());
+    }
+    const int down = frame->contentsRect().top() - top;
+    if (down <= 0) {
+        return;
+    }
+    for (QWidget* control : controls) {
+        control->move(control->x(), control->y() + down);
+    }
+    const int over = bottom + down - frame->contentsRect().bottom();
+    if (over > 0) {
+        frame->resize(frame->width(), frame->height() + over);
+    }
+}
+
 QFont CourierFont(double points, bool bold) {
     QFont font;
     font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
                       QStringLiteral("DejaVu Sans Mono")});
     font.setStyleHint(QFont::TypeWriter);
+    font.setStretch(QFont::Unstretched);  // not drawn narrower with the application font
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,9 @@ void Form1::CreateExtrasTab(QWidget* surface) {
                                      "Mail: quorvane@example.org\n"
                                      "Web: https://quorvane.example.org"));
     Label34->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Three lines of a face taller than the layout's own need a few pixels more; the tab
+    // has them below.
+    Label34->resize(Label34->width(), std::max(Label34->height(), Label34->sizeHint().height()));
 }
 
 void Form1::ConnectExtrasTab() {

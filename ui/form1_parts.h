@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFont>
+#include <QGroupBox>
 #include <QString>
 #include <QWidget>
 
@@ -37,6 +38,11 @@ Widget* Caption(Widget* widget, const QString& caption) {
 
 OptionCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, int left,
                           int top, int width, int height);
+
+// The frames' captions sit above their border here, not on it as the layouts had them: the
+// frame's controls move down to where its inside begins, and the frame grows at the bottom
+// only if the last of them would then pass its inside. Called once its controls are in.
+void FitIntoFrame(QGroupBox* frame);
 
 // "Courier New" where it is installed, else a metric-compatible monospace face.
 QFont CourierFont(double points, bool bold);

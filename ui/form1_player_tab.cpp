@@ -186,6 +186,7 @@ void Form1::CreatePlayerTab(QWidget* surface) {
     Option2 = Caption(Place(new QRadioButton(Frame1), "Option2", 1320, 1140, 1095, 255),
                       QStringLiteral("Stereo"));
     Option2->setChecked(true);
+    FitIntoFrame(Frame1);
     // In the free band above the lists: the timed run's songs each for their tags' length.
     Check27 = MakeCheck(surface, "Check27", QStringLiteral("Song lengths from tags"), 840, 1830,
                         2415, 255);

@@ -55,6 +55,7 @@ void Form1::CreateRomListControls(QWidget* surface) {
     Option7 = Caption(Place(new QRadioButton(Frame2), "Option7", 120, 720, 1215, 255),
                       QStringLiteral("Rom header"));
     Option7->setChecked(true);
+    FitIntoFrame(Frame2);
 
     Command13 = Caption(Place(new QPushButton(surface), "Command13", 4320, 1320, 470, 280),
                         QStringLiteral("Add"));

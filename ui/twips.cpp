@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QScreen>
 #include <QWidget>
 
@@ -43,10 +44,17 @@ void CentreOnScreen(QWidget* window) {
 void ApplyApplicationFont() {
     // The layouts are those of a narrow 8-point face of their day ("MS Sans Serif"); a
     // narrow sans face of the same height keeps every caption inside its box.
+    const QStringList narrowFaces = {QStringLiteral("Liberation Sans Narrow"),
+                                     QStringLiteral("Nimbus Sans Narrow")};
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans Narrow"),
-                      QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Liberation Sans")});
+    font.setFamilies(narrowFaces);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
+    if (!narrowFaces.contains(QFontInfo(font).family())) {
+        // None installed (a system with DejaVu only, say): the system's sans face drawn
+        // narrower, as wide as the narrow faces are.
+        font.setFamilies({});
+        font.setStretch(QFont::Condensed);
+    }
     QApplication::setFont(font);
 }

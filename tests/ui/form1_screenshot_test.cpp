@@ -32,10 +32,11 @@ QSize NeededSize(QWidget* control) {
     }
     if (auto* label = qobject_cast<QLabel*>(control);
         label != nullptr && label->pixmap().isNull()) {
+        // Lines are a line spacing apart, the leading included; the last needs its height.
         const QRect text =
             metrics.boundingRect(QRect(0, 0, 100000, 100000), label->alignment(), label->text());
-        return {text.width(),
-                metrics.height() * static_cast<int>(label->text().count(QLatin1Char('\n')) + 1)};
+        const int lines = static_cast<int>(label->text().count(QLatin1Char('\n')) + 1);
+        return {text.width(), metrics.height() + (lines - 1) * metrics.lineSpacing()};
     }
     if (auto* frame = qobject_cast<QGroupBox*>(control)) {
         return {metrics.horizontalAdvance(frame->title()) + 8, 0};
@@ -77,6 +78,39 @@ private slots:
             }
         }
         QVERIFY2(tooSmall.isEmpty(), qPrintable(tooSmall.join(QStringLiteral("; "))));
+    }
+
+    // Nothing is cut by what holds it: every control lies inside the part of its tab that
+    // shows, and inside the part of its frame below the frame's caption and border.
+    void controlsLieInsideWhatHoldsThem() {
+        Form1Fixture fixture;
+        Form1& form = fixture.Open();
+        form.Combo1->setCurrentIndex(5);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList outside;
+        for (int tab = 0; tab < form.SSTab1->count(); ++tab) {
+            QWidget* surface = form.SSTab1->Surface(tab);
+            const QWidget* page = surface->parentWidget();
+            const QRect shown(-surface->pos(), page->size());  // the page, in surface terms
+            for (QWidget* control : surface->findChildren<QWidget*>()) {
+                if (control->isHidden() || control->parentWidget()->isHidden()) {
+                    continue;
+                }
+                const QRect place(control->mapTo(surface, QPoint(0, 0)), control->size());
+                if (!shown.contains(place)) {
+                    outside << QStringLiteral("%1 off its tab").arg(control->objectName());
+                }
+                const auto* frame = qobject_cast<const QGroupBox*>(control->parentWidget());
+                if (frame != nullptr && !frame->contentsRect().contains(control->geometry())) {
+                    outside << QStringLiteral("%1 on the border of %2: at %3, inside from %4")
+                                   .arg(control->objectName(), frame->objectName())
+                                   .arg(control->y())
+                                   .arg(frame->contentsRect().top());
+                }
+            }
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
     }
 
     void saveEachTab() {
