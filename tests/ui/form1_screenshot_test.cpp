@@ -52,6 +52,9 @@ class Form1ScreenshotTest final : public QObject {
 private slots:
     void initTestCase() { ApplyApplicationFont(); }
 
+    // Every caption fits its control, and nothing is cut by what holds it: each control lies
+    // inside the part of its tab that shows, and inside its frame below the caption and
+    // border.
     void captionsFitTheirControls() {
         Form1Fixture fixture;
         Form1& form = fixture.Open();
@@ -60,57 +63,38 @@ private slots:
         form.Combo1->setCurrentIndex(5);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QStringList tooSmall;
-        for (int tab = 0; tab < form.SSTab1->count(); ++tab) {
-            for (QWidget* control : form.SSTab1->Surface(tab)->findChildren<QWidget*>()) {
-                const QSize needed = NeededSize(control);
-                if (!needed.isValid()) {
-                    continue;
-                }
-                if (needed.width() > control->width() || needed.height() > control->height()) {
-                    tooSmall << QStringLiteral("%1 needs %2x%3, has %4x%5")
-                                    .arg(control->objectName())
-                                    .arg(needed.width())
-                                    .arg(needed.height())
-                                    .arg(control->width())
-                                    .arg(control->height());
-                }
-            }
-        }
-        QVERIFY2(tooSmall.isEmpty(), qPrintable(tooSmall.join(QStringLiteral("; "))));
-    }
-
-    // Nothing is cut by what holds it: every control lies inside the part of its tab that
-    // shows, and inside the part of its frame below the frame's caption and border.
-    void controlsLieInsideWhatHoldsThem() {
-        Form1Fixture fixture;
-        Form1& form = fixture.Open();
-        form.Combo1->setCurrentIndex(5);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QStringList outside;
+        QStringList faults;
         for (int tab = 0; tab < form.SSTab1->count(); ++tab) {
             QWidget* surface = form.SSTab1->Surface(tab);
-            const QWidget* page = surface->parentWidget();
-            const QRect shown(-surface->pos(), page->size());  // the page, in surface terms
+            const QRect shown(-surface->pos(), surface->parentWidget()->size());  // the page
             for (QWidget* control : surface->findChildren<QWidget*>()) {
+                const QSize needed = NeededSize(control);
+                if (needed.isValid() &&
+                    (needed.width() > control->width() || needed.height() > control->height())) {
+                    faults << QStringLiteral("%1 needs %2x%3, has %4x%5")
+                                  .arg(control->objectName())
+                                  .arg(needed.width())
+                                  .arg(needed.height())
+                                  .arg(control->width())
+                                  .arg(control->height());
+                }
                 if (control->isHidden() || control->parentWidget()->isHidden()) {
                     continue;
                 }
-                const QRect place(control->mapTo(surface, QPoint(0, 0)), control->size());
-                if (!shown.contains(place)) {
-                    outside << QStringLiteral("%1 off its tab").arg(control->objectName());
+                if (!shown.contains(
+                        QRect(control->mapTo(surface, QPoint(0, 0)), control->size()))) {
+                    faults << QStringLiteral("%1 off its tab").arg(control->objectName());
                 }
                 const auto* frame = qobject_cast<const QGroupBox*>(control->parentWidget());
                 if (frame != nullptr && !frame->contentsRect().contains(control->geometry())) {
-                    outside << QStringLiteral("%1 on the border of %2: at %3, inside from %4")
-                                   .arg(control->objectName(), frame->objectName())
-                                   .arg(control->y())
-                                   .arg(frame->contentsRect().top());
+                    faults << QStringLiteral("%1 on the border of %2: at %3, inside from %4")
+                                  .arg(control->objectName(), frame->objectName())
+                                  .arg(control->y())
+                                  .arg(frame->contentsRect().top());
                 }
             }
         }
-        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     void saveEachTab() {
