@@ -1,14 +1,12 @@
 #include "sounds.h"
 
 #include "click_feeder.h"
+#include "null_sink_server.h"
 #include "scoped_environment.h"
 #include "temp_folder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -203,68 +201,6 @@ TEST(ClickFeeder, StopKeepsTheAttackAndWritesWholeFramesOnly) {
 }
 
 namespace {
-
-// A sound server of the test's own whose only output is a null sink, so the program's
-// audio path runs as on a desktop, on a machine with no sound card. Not ready when the
-// server is not installed or does not come up.
-class NullSinkServer {
-public:
-    explicit NullSinkServer(const TempFolder& folder) : socket_(folder / "native") {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty()) {
-            return;
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path()));
-        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"),
-                           QString::fromStdString(folder / "runtime"));
-        server_.setProcessEnvironment(environment);
-        server_.setProgram(program);
-        server_.setArguments({
-            QStringLiteral("-n"),
-            QStringLiteral("--daemonize=no"),
-            QStringLiteral("--exit-idle-time=-1"),
-            QStringLiteral("--use-pid-file=no"),
-            QStringLiteral("--log-target=stderr"),
-            QStringLiteral("-L"),
-            QStringLiteral("module-null-sink sink_name=quorvane_test"),
-            QStringLiteral("-L"),
-            QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") +
-                QString::fromStdString(socket_),
-        });
-        server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.setStandardErrorFile(QString::fromStdString(folder / "server.log"));
-        server_.start();
-        if (!server_.waitForStarted(5000)) {
-            return;
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFileInfo::exists(QString::fromStdString(socket_)) && waited.elapsed() < 10000 &&
-               server_.state() == QProcess::Running) {
-            server_.waitForFinished(50);
-        }
-        ready_ = server_.state() == QProcess::Running &&
-                 QFileInfo::exists(QString::fromStdString(socket_));
-    }
-    ~NullSinkServer() {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            if (!server_.waitForFinished(5000)) {
-                server_.kill();
-                server_.waitForFinished(5000);
-            }
-        }
-    }
-
-    bool Ready() const { return ready_; }
-    std::string Address() const { return "unix:" + socket_; }
-
-private:
-    std::string socket_;
-    QProcess server_;
-    bool ready_ = false;
-};
 
 void PutLittle(std::string& bytes, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i) {

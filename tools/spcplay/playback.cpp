@@ -5,13 +5,15 @@
 #include "wave_file.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -25,11 +27,15 @@ constexpr std::size_t kFastChunkFrames = 16384;
 // What the device is kept ahead by: enough to ride out a late wake, short enough that the
 // stop keys are heard at once (a stop also drops what is queued).
 constexpr int kDeviceQueueMs = 100;
-// At most the device's own block: short, so that the first one sounds at once, long enough
-// that a busy machine does not starve the sound server.
-constexpr int kDeviceBlockMs = 40;
+// At most the device's own block. Short: the library writes a block of silence as the device
+// opens, and waits two blocks as it closes, so the block adds three times to the silence
+// between two songs; the first sound is heard within about one block.
+constexpr int kDeviceBlockMs = 10;
 // A device that takes nothing for this long after the song was all queued has stopped.
 constexpr int kDrainGiveUpMs = 3000;
+// A sound server that has not opened the device in this time will not: it has no output
+// running (a PipeWire without its session manager, for one).
+constexpr int kOpenGiveUpMs = 5000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -50,11 +56,45 @@ std::string FormatText(const RenderFormat& f) {
            std::to_string(f.BitsPerSample()) + "-bit";
 }
 
-// A power of two of frames near kDeviceBlockMs at the rate, as the audio library asks.
+// Ends the program with the no-device status if the device is not open in time. Ended at
+// once, as the audio library is still inside its opening: nothing is torn down under it.
+class OpenWatch {
+public:
+    OpenWatch()
+        : watch_([this] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::milliseconds(kOpenGiveUpMs),
+                                  [this] { return opened_; })) {
+                  PrintError(
+                      "there is no audio output device (the sound server does not open "
+                      "one; --wave FILE writes the sound to a WAVE file instead)");
+                  _exit(kExitNoDevice);
+              }
+          }) {}
+    ~OpenWatch() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            opened_ = true;
+        }
+        done_.notify_one();
+        watch_.join();
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool opened_ = false;
+    std::thread watch_;
+};
+
+// The largest power of two of frames within kDeviceBlockMs at the rate, as the audio library
+// asks for a power of two.
 Uint16 DeviceBlockFrames(int rate) {
     const int wanted = std::max(64, rate * kDeviceBlockMs / 1000);
     int frames = 64;
-    while (frames * 2 <= wanted && frames < 4096) {
+    while (frames * 2 <= wanted) {
         frames *= 2;
     }
     return static_cast<Uint16>(frames);
@@ -122,6 +162,7 @@ public:
 
 private:
     bool OpenDevice(int& status, std::string& where) {
+        const OpenWatch watch;
         // The player keeps its own handling of signals, and names itself to the sound server.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "spcplay");
@@ -147,14 +188,9 @@ private:
             return false;
         }
         blockMs_ = obtained.samples * 1000LL / std::max(1, obtained.freq);
-        char* name = nullptr;
-        SDL_AudioSpec ignored{};
-        if (SDL_GetDefaultAudioInfo(&name, &ignored, 0) == 0 && name != nullptr) {
-            where = "the audio device \"" + std::string(name) + "\"";
-        } else {
-            where = std::string("the default audio device of ") + SDL_GetCurrentAudioDriver();
-        }
-        SDL_free(name);
+        // Not the device's name: the library's server thread may replace that name at any
+        // time (whenever a device changes, as when another program starts to play).
+        where = std::string("the default audio device through ") + SDL_GetCurrentAudioDriver();
         return true;
     }
 

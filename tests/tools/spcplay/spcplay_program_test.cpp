@@ -1,10 +1,13 @@
 // The built player run as a real process: what it writes, prints and does with keys and bad input.
+#include "null_sink_server.h"
+#include "run_program.h"
 #include "small_file_system.h"
 #include "spc_fixture.h"
+#include "temp_folder.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,11 +24,14 @@
 #include <cmath>
 #include <cstdint>
 #include <fcntl.h>
+#include <map>
+#include <poll.h>
 #include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -98,6 +104,25 @@ RunResult RunPlayer(const QStringList& args, const RunSettings& settings = {}) {
     return result;
 }
 
+// The player's path and arguments in the form exec takes, holding their own strings.
+class PlayerArgv {
+public:
+    explicit PlayerArgv(const std::vector<std::string>& args) : words_{SPCPLAY_PROGRAM} {
+        words_.insert(words_.end(), args.begin(), args.end());
+        for (std::string& word : words_) {
+            pointers_.push_back(word.data());
+        }
+        pointers_.push_back(nullptr);
+    }
+    PlayerArgv(const PlayerArgv&) = delete;
+    PlayerArgv& operator=(const PlayerArgv&) = delete;
+    char** data() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> pointers_;
+};
+
 // Runs the player with its standard output a pipe that is full and never read, as a reader
 // that has stopped leaves it, and its standard error in a file. Keys, when given, are written
 // at once, and its standard input stays open.
@@ -127,13 +152,7 @@ UnreadRun RunWithUnreadOutput(const std::vector<std::string>& args, const std::s
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, error, STDERR_FILENO);
-    std::vector<std::string> words = {SPCPLAY_PROGRAM};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    PlayerArgv argv(args);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = -1;
     const int spawned =
@@ -772,6 +791,210 @@ TEST_F(SpcPlayProgram, AFailedRenderLeavesNoHalfWaveFile) {
         EXPECT_EQ(Listing(folder), QStringList{QStringLiteral("old.wav")});
         EXPECT_EQ(ReadBytes(folder + QStringLiteral("/old.wav")), older);
     }
+}
+
+// A player process started without Qt, its standard output and error thrown away.
+struct Child {
+    pid_t pid = 0;
+    int pidFd = -1;
+    int input = -1;  // the write end of its standard input, -1 once closed
+};
+
+enum class Ending { StopKeys, SongEnd, InputClosed };
+
+Child StartPlayer(const std::vector<std::string>& args, EnvironmentBlock& environment,
+                  Ending ending, const std::string& errorFile = "/dev/null") {
+    Child child;
+    int input[2];
+    if (pipe2(input, O_CLOEXEC) != 0) {
+        return child;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    PlayerArgv argv(args);
+    const int spawned = posix_spawn(&child.pid, SPCPLAY_PROGRAM, &actions, nullptr, argv.data(),
+                                    environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    if (spawned != 0) {
+        close(input[1]);
+        child.pid = 0;
+        return child;
+    }
+    child.pidFd = static_cast<int>(syscall(SYS_pidfd_open, child.pid, 0));
+    child.input = input[1];
+    if (ending == Ending::StopKeys) {
+        EXPECT_EQ(write(child.input, "\n.", 2), 2);
+    } else if (ending == Ending::InputClosed) {
+        close(child.input);
+        child.input = -1;
+    }
+    return child;
+}
+
+struct Tally {
+    int started = 0;
+    int crashed = 0;  // ended by a signal
+    int hung = 0;     // still running after ten seconds
+    std::map<int, int> statuses;
+    std::string crashes;  // each crash's signal and what the player wrote on standard error
+};
+
+// Runs the player `runs` times, several at once, and counts how each one ended.
+Tally StartAndStop(int runs, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& environment, Ending ending,
+                   const std::string& folder) {
+    constexpr std::size_t kAtOnce = 6;
+    EnvironmentBlock block(environment);
+    Tally tally;
+    std::vector<Child> running;
+    const auto errors = [&folder](pid_t pid) { return folder + "/errors-" + std::to_string(pid); };
+    while (tally.started < runs || !running.empty()) {
+        while (tally.started < runs && running.size() < kAtOnce) {
+            const std::string errorFile = folder + "/errors-new";
+            const Child child = StartPlayer(args, block, ending, errorFile);
+            if (child.pid != 0) {
+                std::rename(errorFile.c_str(), errors(child.pid).c_str());
+            }
+            ++tally.started;
+            if (child.pid == 0 || child.pidFd < 0) {
+                ++tally.statuses[-1];
+                continue;
+            }
+            running.push_back(child);
+        }
+        std::vector<pollfd> ends;
+        for (const Child& child : running) {
+            ends.push_back(pollfd{child.pidFd, POLLIN, 0});
+        }
+        const int ready = poll(ends.data(), ends.size(), 10000);
+        for (std::size_t i = running.size(); i-- > 0;) {
+            Child& child = running[i];
+            if (ready > 0 && (ends[i].revents & POLLIN) == 0) {
+                continue;
+            }
+            int status = 0;
+            if (ready <= 0) {
+                ++tally.hung;
+                kill(child.pid, SIGKILL);
+            }
+            waitpid(child.pid, &status, 0);
+            if (WIFSIGNALED(status) && ready > 0) {
+                ++tally.crashed;
+                tally.crashes += "signal " + std::to_string(WTERMSIG(status)) + ":\n" +
+                                 ReadFileBytes(errors(child.pid)) + "\n";
+            } else if (WIFEXITED(status)) {
+                ++tally.statuses[WEXITSTATUS(status)];
+            }
+            std::remove(errors(child.pid).c_str());
+            close(child.pidFd);
+            if (child.input >= 0) {
+                close(child.input);
+            }
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return tally;
+}
+
+// A song of a twentieth of a second: the extended tag's intro, no fade.
+std::string BlinkSong() {
+    FixtureTag tag;
+    tag.fadeMs = 0;
+    return spcfixture::MakeToneSpc(tag) +
+           spcfixture::ExtendedBlock(spcfixture::ExtendedNumber(0x30, 3200) +
+                                     spcfixture::ExtendedNumber(0x33, 0));
+}
+
+// An environment in which the player reaches the given server and nothing else.
+std::map<std::string, std::string> ServerEnvironment(const std::string& address,
+                                                     const std::string& runtime) {
+    std::map<std::string, std::string> environment = CurrentEnvironment();
+    environment.erase("SPCPLAY_AUDIO");
+    environment["PULSE_SERVER"] = address;
+    environment["XDG_RUNTIME_DIR"] = runtime;  // no other server's socket is found
+    return environment;
+}
+
+// Stopped by its keys, at the end of its song, or at the end of a song whose input has
+// closed, on a sound server and with none: each run ends by itself with its status.
+TEST_F(SpcPlayProgram, StartsAndStopsTwoHundredTimesEachWayWithoutACrash) {
+    TempFolder folder;
+    NullSinkServer server(folder);
+    if (!server.Ready()) {
+        GTEST_SKIP() << "no sound server to play to (pulseaudio is not installed or did not start)";
+    }
+    FixtureTag longTag;
+    longTag.lengthSeconds = 600;
+    const std::string longSong = Fixture("long.spc", longTag).toStdString();
+    const std::string blink = Path("blink.spc").toStdString();
+    ASSERT_TRUE(spcfixture::WriteBytes(blink, BlinkSong()));
+    const auto onServer = ServerEnvironment(server.Address(), folder.path());
+    const auto noServer = ServerEnvironment("unix:/nonexistent/spcplay-test", folder.path());
+
+    const struct {
+        const char* what;
+        std::string song;
+        const std::map<std::string, std::string>& environment;
+        Ending ending;
+        int status;
+    } cases[] = {
+        {"stop keys", longSong, onServer, Ending::StopKeys, 0},
+        {"end of song", blink, onServer, Ending::SongEnd, 0},
+        {"input closed, then end of song", blink, onServer, Ending::InputClosed, 0},
+        {"no server: stop keys", longSong, noServer, Ending::StopKeys, 3},
+        {"no server: end of song", blink, noServer, Ending::SongEnd, 3},
+        {"no server: input closed", blink, noServer, Ending::InputClosed, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tally tally =
+            StartAndStop(200, {"-z", "-r", "3", c.song}, c.environment, c.ending, folder.path());
+        EXPECT_EQ(tally.crashed, 0) << tally.crashes;
+        EXPECT_EQ(tally.hung, 0);
+        EXPECT_EQ(tally.statuses, (std::map<int, int>{{c.status, 200}}));
+    }
+}
+
+// The first sound reaches the server at once: the device's first block is written as soon
+// as it is open. The bound is loose, for a busy machine; the benchmark gives the figure.
+TEST_F(SpcPlayProgram, FirstSoundReachesTheSoundServerAtOnce) {
+    TempFolder folder;
+    NullSinkServer server(folder);
+    if (!server.Ready()) {
+        GTEST_SKIP() << "no sound server to play to (pulseaudio is not installed or did not start)";
+    }
+    const SinkRecording recording(server);
+    if (!recording.Ready()) {
+        GTEST_SKIP() << "the null sink cannot be recorded (parec is not installed)";
+    }
+    FixtureTag longTag;
+    longTag.lengthSeconds = 600;
+    const std::string song = Fixture("long.spc", longTag).toStdString();
+    EnvironmentBlock environment(ServerEnvironment(server.Address(), folder.path()));
+    long long best = -1;
+    for (int start = 0; start < 3; ++start) {
+        const std::size_t from = recording.Frames();
+        const auto started = SinkRecording::Clock::now();
+        Child child = StartPlayer({"-z", "-r", "3", song}, environment, Ending::SongEnd);
+        ASSERT_NE(child.pid, 0);
+        const auto heard = recording.FirstSoundAfter(from, 1000, 10000);
+        ASSERT_TRUE(heard.has_value()) << "nothing was heard";
+        const long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*heard - started).count();
+        best = best < 0 ? ms : std::min(best, ms);
+        ASSERT_EQ(write(child.input, "\n.", 2), 2);
+        int status = 0;
+        waitpid(child.pid, &status, 0);
+        close(child.input);
+        close(child.pidFd);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_LT(best, 1000);
 }
 
 }  // namespace
