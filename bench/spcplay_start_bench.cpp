@@ -101,28 +101,6 @@ double FirstSound(const SinkRecording& recording, const std::vector<std::string>
     return ms.size() == kStarts ? Median(ms) : -1;
 }
 
-struct Run {
-    std::size_t start;
-    std::size_t end;  // one past the last loud sample
-};
-
-// The stretches of sound in a recording: loud samples with less than `quiet` between them.
-std::vector<Run> SoundingStretches(const std::vector<std::int16_t>& samples, std::size_t from,
-                                   std::size_t quiet) {
-    std::vector<Run> runs;
-    for (std::size_t i = from; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) <= kLoud) {
-            continue;
-        }
-        if (runs.empty() || i - runs.back().end > quiet) {
-            runs.push_back(Run{i, i + 1});
-        } else {
-            runs.back().end = i + 1;
-        }
-    }
-    return runs;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,12 +168,11 @@ int main(int argc, char** argv) {
     player1.OnEnded([&](pid_t, bool) { next(); });
     next();
     QCoreApplication::exec();
-    const std::vector<Run> runs =
-        SoundingStretches(recording.Samples(), from, SinkRecording::kRate / 200);
+    const auto runs = recording.Stretches(from, kLoud, 5);
     std::vector<double> silences;
     std::vector<double> lengths;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        lengths.push_back((runs[i].end - runs[i].start) * 1000.0 / SinkRecording::kRate);
+        lengths.push_back(runs[i].Ms());
         if (i > 0) {
             silences.push_back((runs[i].start - runs[i - 1].end) * 1000.0 / SinkRecording::kRate);
         }

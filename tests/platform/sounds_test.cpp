@@ -279,3 +279,54 @@ TEST(UiSounds, EveryFastClickReachesTheSoundServer) {
     EXPECT_EQ(sounds.Requests(Sound::TabChange), 2);
     EXPECT_EQ(sounds.Written(Sound::TabChange), 2);
 }
+
+// A click is heard whole, from its first sample to its last, through the stream that stays
+// open for it: what the null sink received sounds as long as each sound is.
+TEST(UiSounds, EachClickSoundsWhole) {
+    TempFolder folder;
+    NullSinkServer server(folder);
+    if (!server.Ready()) {
+        GTEST_SKIP() << "no sound server to play to (pulseaudio is not installed or did not start)";
+    }
+    const SinkRecording recording(server);
+    if (!recording.Ready()) {
+        GTEST_SKIP() << "the null sink cannot be recorded (parec is not installed)";
+    }
+    ScopedEnvironment environment;
+    ASSERT_TRUE(environment.Set("PULSE_SERVER", server.Address()));
+    int argc = 1;
+    char name[] = "sounds_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    WriteFileBytes(folder / "tab.wav", ClickWave(0.15));
+    WriteFileBytes(folder / "option.wav", ClickWave(0.20));
+    UiSounds sounds(QString::fromStdString(folder / "tab.wav"),
+                    QString::fromStdString(folder / "option.wav"));
+
+    constexpr int kLoud = 1000;
+    const std::size_t from = recording.Frames();
+    std::vector<double> heard;
+    // Each click again once the one before has been heard to its end, the stream paused
+    // in between or not.
+    for (const UiSounds::Sound sound :
+         {UiSounds::Sound::TabChange, UiSounds::Sound::OptionChange, UiSounds::Sound::TabChange}) {
+        const std::size_t before = recording.Stretches(from, kLoud, 20).size();
+        sounds.Play(sound);
+        QElapsedTimer waited;
+        waited.start();
+        // Heard to its end: a stretch followed by a pause longer than the split.
+        while (waited.elapsed() < 10000) {
+            const auto stretches = recording.Stretches(from, kLoud, 20);
+            if (stretches.size() > before &&
+                recording.Frames() - stretches.back().end > SinkRecording::kRate / 10) {
+                heard.push_back(stretches.back().Ms());
+                break;
+            }
+            RunEventsFor(10);
+        }
+    }
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_NEAR(heard[0], 150, 10);
+    EXPECT_NEAR(heard[1], 200, 10);
+    EXPECT_NEAR(heard[2], 150, 10);
+}

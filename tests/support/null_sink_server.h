@@ -185,9 +185,29 @@ public:
         }
     }
 
-    std::vector<std::int16_t> Samples() const {
+    // A stretch of sound: samples louder than a level with less than a pause between them.
+    struct Stretch {
+        std::size_t start;
+        std::size_t end;  // one past the last loud sample
+        double Ms() const { return static_cast<double>(end - start) * 1000.0 / kRate; }
+    };
+
+    // The stretches of sound recorded after sample `from`, split at pauses of pauseMs.
+    std::vector<Stretch> Stretches(std::size_t from, int level, int pauseMs) const {
+        const std::size_t pause = static_cast<std::size_t>(kRate) * pauseMs / 1000;
         std::lock_guard<std::mutex> lock(mutex_);
-        return samples_;
+        std::vector<Stretch> stretches;
+        for (std::size_t i = from; i < samples_.size(); ++i) {
+            if (std::abs(samples_[i]) <= level) {
+                continue;
+            }
+            if (stretches.empty() || i - stretches.back().end > pause) {
+                stretches.push_back(Stretch{i, i + 1});
+            } else {
+                stretches.back().end = i + 1;
+            }
+        }
+        return stretches;
     }
 
 private:
