@@ -2,7 +2,8 @@
 //
 // Each sound keeps one stream to the sound server open from its first click on, so a click
 // starts at once and fast clicks are not lost in opening and closing streams. The stream is
-// paused while it has nothing to play, so an idle program sends the server nothing.
+// paused while it has nothing to play, so an idle program sends the server nothing, and it is
+// opened on a thread of its own, so a server that never starts it cannot hold the window.
 
 #include "click_feeder.h"
 #include "click_sound.h"
@@ -12,11 +13,13 @@
 #include <QTimer>
 
 #include <SDL.h>
-
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -95,20 +98,72 @@ bool StartAudio() {
     return started;
 }
 
+// What a sound shares with the thread that opens its stream and with the library's thread that
+// fills it. The opening can outlast the sound: a server may take a stream and never start it.
+struct Stream {
+    std::mutex mutex;  // taken inside the library's stream lock, never around it
+    QByteArray samples;
+    std::optional<ClickFeeder> feeder;
+    SDL_AudioDeviceID device = 0;
+    Uint8 silence = 0;
+    bool opening = true;
+    bool gone = false;  // the sound no longer wants it
+
+    // On the library's audio thread.
+    void Fill(Uint8* out, int length) {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::memset(out, silence, static_cast<std::size_t>(length));
+        std::size_t at = 0;
+        feeder->Feed(static_cast<std::size_t>(length), [&](const char* data, std::size_t size) {
+            std::memcpy(out + at, data, size);
+            at += size;
+            return static_cast<long>(size);
+        });
+    }
+};
+
+// Opens the stream away from the window's thread, which a server that never starts the stream
+// would otherwise hold for good. A click asked for meanwhile sounds once it is open.
+void OpenStream(const std::shared_ptr<Stream>& stream, SDL_AudioSpec wanted) {
+    static std::mutex opening;  // the library opens one stream at a time
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec obtained{};
+    {
+        std::lock_guard<std::mutex> one(opening);
+        if (StartAudio()) {
+            device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        }
+    }
+    bool kept = false;
+    bool pending = false;
+    {
+        std::lock_guard<std::mutex> lock(stream->mutex);
+        stream->opening = false;
+        kept = !stream->gone;
+        if (kept) {
+            stream->device = device;
+            stream->silence = obtained.silence;
+            pending = stream->feeder->Pending();
+        }
+    }
+    if (device != 0 && !kept) {
+        SDL_CloseAudioDevice(device);  // the sound went while it was opened
+    } else if (device != 0 && pending) {
+        SDL_PauseAudioDevice(device, 0);
+    }
+}
+
 class StreamSound final : public ClickSound {
 public:
-    explicit StreamSound(const QString& source) {
+    explicit StreamSound(const QString& source) : stream_(std::make_shared<Stream>()) {
         WaveFormat format;
-        if (!ReadWave(source, format, samples_)) {
+        if (!ReadWave(source, format, stream_->samples)) {
             return;
         }
         const std::size_t frame = static_cast<std::size_t>(format.FrameBytes());
-        feeder_.emplace(std::string_view(samples_.constData(), samples_.size()),
-                        static_cast<std::size_t>(format.rate) * kAttackMilliseconds / 1000 * frame,
-                        frame);
-        if (!StartAudio()) {
-            return;
-        }
+        stream_->feeder.emplace(
+            std::string_view(stream_->samples.constData(), stream_->samples.size()),
+            static_cast<std::size_t>(format.rate) * kAttackMilliseconds / 1000 * frame, frame);
         SDL_AudioSpec wanted{};
         wanted.freq = format.rate;
         wanted.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -117,98 +172,92 @@ public:
         while (wanted.samples * 2 <= format.rate * kBlockMilliseconds / 1000) {
             wanted.samples = static_cast<Uint16>(wanted.samples * 2);
         }
-        wanted.callback = [](void* self, Uint8* stream, int length) {
-            static_cast<StreamSound*>(self)->Fill(stream, length);
+        wanted.callback = [](void* shared, Uint8* out, int length) {
+            static_cast<Stream*>(shared)->Fill(out, length);
         };
-        wanted.userdata = this;
-        SDL_AudioSpec obtained{};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        silence_ = obtained.silence;
+        wanted.userdata = stream_.get();
+        opener_ = std::thread(OpenStream, stream_, wanted);
         idleTimer_.setInterval(kIdleCheckMilliseconds);
         QObject::connect(&idleTimer_, &QTimer::timeout, [this] { PauseWhenDone(); });
     }
     ~StreamSound() override {
         idleTimer_.stop();
-        if (device_ != 0) {
-            SDL_CloseAudioDevice(device_);  // joins the library's thread for this stream
+        if (!opener_.joinable()) {
+            return;
+        }
+        bool opening;
+        SDL_AudioDeviceID device;
+        {
+            std::lock_guard<std::mutex> lock(stream_->mutex);
+            stream_->gone = true;
+            opening = stream_->opening;
+            device = stream_->device;
+        }
+        if (opening) {
+            opener_.detach();  // it closes what it opens; the stream it shares stays alive
+            return;
+        }
+        opener_.join();
+        if (device != 0) {
+            SDL_CloseAudioDevice(device);  // joins the library's thread for this stream
         }
     }
     bool IsPlaying() const override {
-        Locked lock(device_);
-        return feeder_ && feeder_->Pending();
+        std::lock_guard<std::mutex> lock(stream_->mutex);
+        return stream_->feeder && stream_->feeder->Pending();
     }
     void Play() override {
-        if (device_ == 0) {
-            return;
-        }
+        SDL_AudioDeviceID device;
         {
-            Locked lock(device_);
-            feeder_->Start();
+            std::lock_guard<std::mutex> lock(stream_->mutex);
+            if (!stream_->feeder) {
+                return;
+            }
+            stream_->feeder->Start();
+            device = stream_->device;
         }
-        SDL_PauseAudioDevice(device_, 0);
+        if (device != 0) {
+            SDL_PauseAudioDevice(device, 0);
+        }
         idleChecks_ = 0;
         idleTimer_.start();
     }
     void Stop() override {
-        if (device_ != 0) {
-            Locked lock(device_);
-            feeder_->Stop();
+        std::lock_guard<std::mutex> lock(stream_->mutex);
+        if (stream_->feeder) {
+            stream_->feeder->Stop();
         }
     }
     int ClicksWritten() const override {
-        Locked lock(device_);
-        return feeder_ ? feeder_->ClicksWritten() : 0;
+        std::lock_guard<std::mutex> lock(stream_->mutex);
+        return stream_->feeder ? stream_->feeder->ClicksWritten() : 0;
     }
 
 private:
-    // The library's lock of one stream: its thread fills the stream under it.
-    class Locked {
-    public:
-        explicit Locked(SDL_AudioDeviceID device) : device_(device) {
-            if (device_ != 0) {
-                SDL_LockAudioDevice(device_);
-            }
-        }
-        ~Locked() {
-            if (device_ != 0) {
-                SDL_UnlockAudioDevice(device_);
-            }
-        }
-        Locked(const Locked&) = delete;
-        Locked& operator=(const Locked&) = delete;
-
-    private:
-        SDL_AudioDeviceID device_;
-    };
-
-    // On the library's audio thread, with the stream locked.
-    void Fill(Uint8* stream, int length) {
-        std::memset(stream, silence_, static_cast<std::size_t>(length));
-        std::size_t at = 0;
-        feeder_->Feed(static_cast<std::size_t>(length),
-                      [&](const char* data, std::size_t size) {
-                          std::memcpy(stream + at, data, size);
-                          at += size;
-                          return static_cast<long>(size);
-                      });
-    }
-
     // Paused only a while after the click's last sample went out, so that its end, still
     // on its way through the server, is heard.
     void PauseWhenDone() {
         if (IsPlaying()) {
             idleChecks_ = 0;
-        } else if (++idleChecks_ >= 2) {
-            SDL_PauseAudioDevice(device_, 1);
-            idleTimer_.stop();
-            idleChecks_ = 0;
+            return;
         }
+        if (++idleChecks_ < 2) {
+            return;
+        }
+        SDL_AudioDeviceID device;
+        {
+            std::lock_guard<std::mutex> lock(stream_->mutex);
+            device = stream_->device;
+        }
+        if (device != 0) {
+            SDL_PauseAudioDevice(device, 1);
+        }
+        idleTimer_.stop();
+        idleChecks_ = 0;
     }
 
-    QByteArray samples_;
-    std::optional<ClickFeeder> feeder_;
-    SDL_AudioDeviceID device_ = 0;
-    Uint8 silence_ = 0;
+    std::shared_ptr<Stream> stream_;
+    std::thread opener_;
     QTimer idleTimer_;
     int idleChecks_ = 0;
 };
