@@ -136,11 +136,6 @@ public:
     int Run() {
         keysOpen_ = fcntl(STDIN_FILENO, F_GETFD) != -1;
         clock_ = Clock::now();
-        if (device_ != 0) {
-            // The first block goes out before anything else is done.
-            FeedDevice(BytesFor(kDeviceBlockMs * 2));
-            SDL_PauseAudioDevice(device_, 0);
-        }
         while (!finished_) {
             const bool fast = writingWave_ && !options_.realtime;
             WaitForKeys(fast ? 0 : kPaceIntervalMs);
@@ -188,6 +183,9 @@ private:
             return false;
         }
         blockMs_ = obtained.samples * 1000LL / std::max(1, obtained.freq);
+        // The device plays silence until it is started: the first block goes out at once.
+        FeedDevice(BytesFor(kDeviceBlockMs * 2));
+        SDL_PauseAudioDevice(device_, 0);
         // Not the device's name: the library's server thread may replace that name at any
         // time (whenever a device changes, as when another program starts to play).
         where = std::string("the default audio device through ") + SDL_GetCurrentAudioDriver();
