@@ -247,8 +247,8 @@ void RunEventsFor(int milliseconds) {
 TEST(UiSounds, EveryFastClickReachesTheSoundServer) {
     TempFolder folder;
     NullSinkServer server(folder);
-    if (!server.Ready()) {
-        GTEST_SKIP() << "no sound server to play to (pulseaudio is not installed or did not start)";
+    if (const std::string why = NoSinkReason(server); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     ScopedEnvironment environment;
     ASSERT_TRUE(environment.Set("PULSE_SERVER", server.Address()));
@@ -285,12 +285,9 @@ TEST(UiSounds, EveryFastClickReachesTheSoundServer) {
 TEST(UiSounds, EachClickSoundsWhole) {
     TempFolder folder;
     NullSinkServer server(folder);
-    if (!server.Ready()) {
-        GTEST_SKIP() << "no sound server to play to (pulseaudio is not installed or did not start)";
-    }
     const SinkRecording recording(server);
-    if (!recording.Ready()) {
-        GTEST_SKIP() << "the null sink cannot be recorded (parec is not installed)";
+    if (const std::string why = NoSinkReason(server, &recording); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     ScopedEnvironment environment;
     ASSERT_TRUE(environment.Set("PULSE_SERVER", server.Address()));

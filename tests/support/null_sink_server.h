@@ -248,3 +248,16 @@ private:
     std::atomic<bool> ended_{false};
     bool ready_ = false;
 };
+
+// Why a test of what reaches the sink cannot run here; empty when it can. The recording is
+// looked at only for a test that records.
+inline std::string NoSinkReason(const NullSinkServer& server,
+                                const SinkRecording* recording = nullptr) {
+    if (!server.Ready()) {
+        return "no sound server to play to (pulseaudio is not installed or did not start)";
+    }
+    if (recording != nullptr && !recording->Ready()) {
+        return "the null sink cannot be recorded (parec is not installed)";
+    }
+    return {};
+}

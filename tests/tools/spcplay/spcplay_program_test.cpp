@@ -925,8 +925,8 @@ std::map<std::string, std::string> ServerEnvironment(const std::string& address,
 TEST_F(SpcPlayProgram, StartsAndStopsTwoHundredTimesEachWayWithoutACrash) {
     TempFolder folder;
     NullSinkServer server(folder);
-    if (!server.Ready()) {
-        GTEST_SKIP() << "no sound server to play to (pulseaudio is not installed or did not start)";
+    if (const std::string why = NoSinkReason(server); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     FixtureTag longTag;
     longTag.lengthSeconds = 600;
@@ -965,12 +965,9 @@ TEST_F(SpcPlayProgram, StartsAndStopsTwoHundredTimesEachWayWithoutACrash) {
 TEST_F(SpcPlayProgram, FirstSoundReachesTheSoundServerAtOnce) {
     TempFolder folder;
     NullSinkServer server(folder);
-    if (!server.Ready()) {
-        GTEST_SKIP() << "no sound server to play to (pulseaudio is not installed or did not start)";
-    }
     const SinkRecording recording(server);
-    if (!recording.Ready()) {
-        GTEST_SKIP() << "the null sink cannot be recorded (parec is not installed)";
+    if (const std::string why = NoSinkReason(server, &recording); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     FixtureTag longTag;
     longTag.lengthSeconds = 600;
