@@ -89,8 +89,9 @@ void Form1::ConnectExtrasTab() {
     connect(Check26, &QCheckBox::stateChanged, this, &Form1::Check26Click);
     connect(Command12, &QPushButton::clicked, this, &Form1::Command12Click);
     connect(File1, &QListWidget::itemClicked, this, &Form1::File1Click);
-    // The arrow keys move the selection; the picture follows it as it follows a click. (The
-    // current item that the focus alone brings is not selected and shows nothing.)
+    // The arrow keys move the selection; the picture follows it as it follows a click. A mouse
+    // press makes its item current before it selects it, so a click is read once, by
+    // itemClicked; the current item that the focus alone brings is not selected either.
     connect(File1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item != nullptr && item->isSelected()) {
             File1Click();
